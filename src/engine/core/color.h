@@ -1,0 +1,25 @@
+#pragma once
+// An RGBA colour with components in 0..1; files write it as [r, g, b(, a)] or "#RRGGBB(AA)".
+#include <glm/vec4.hpp>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    glm::vec4 ToVec4() const { return {r, g, b, a}; }
+    static std::optional<Color> FromHex(std::string_view hex);  // "#RRGGBB" or "#RRGGBBAA"
+    Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    static Color Lerp(const Color& a, const Color& b, float t);
+    bool operator==(const Color&) const = default;
+
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+}  // namespace engine
