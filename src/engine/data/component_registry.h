@@ -40,7 +40,8 @@ private:
     static std::map<std::string, Entry>& Entries();
 };
 
-// Registers every engine component type (transforms, physics, rendering, UI, cameras, ...).
+// Registers every engine component type (physics, rendering, UI, cameras, ...); defined by
+// the app layer, which sees every layer.
 void RegisterEngineComponents();
 
 }  // namespace engine
