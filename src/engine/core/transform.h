@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, with the
 // world-space views derived through the parent chain.
+//
+// Axes are left-handed, as in every data file: +X right, +Y up, +Z forward. A camera
+// whose Forward() is +Z sees +X on the right of the screen, so view and projection
+// matrices are built with the left-handed forms (glm::lookAtLH, glm::perspectiveLH_NO).
+// Runs go downhill towards -Z ("back").
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
