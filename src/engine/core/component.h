@@ -65,6 +65,7 @@ private:
     bool m_started = false;
     bool m_startQueued = false;
     bool m_destroyPending = false;
+    bool m_released = false;  // swept: no hook runs again
 };
 
 }  // namespace engine

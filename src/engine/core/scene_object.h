@@ -77,6 +77,7 @@ private:
     int m_layer = 0;
     bool m_active = true;
     bool m_destroyPending = false;
+    bool m_swept = false;  // freed at the end of this sweep
     Transform m_transform;
     SceneObject* m_parent = nullptr;
     std::vector<SceneObject*> m_children;

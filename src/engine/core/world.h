@@ -60,6 +60,8 @@ public:
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
 
+    // The loader brackets building a batch: hooks wait until FinishBatch runs them.
+    void BeginBatch();
     // Runs OnCreated / OnEnabled for a batch of freshly built objects (the loader calls it).
     void FinishBatch(const std::vector<SceneObject*>& roots);
     // Frees a batch that failed to load before any hook ran.
@@ -99,6 +101,7 @@ private:
         RoutineId id;
         Component* owner;
         Routine::Handle handle;
+        bool stopRequested = false;
     };
 
     void OnComponentAdded(Component& component);
@@ -108,10 +111,12 @@ private:
     void RunPendingStarts();
     void RunRoutines();
     void Sweep();
-    void MarkDestroy(SceneObject& object);
-    void ReleaseObject(SceneObject& object);
     void ReparentRoot(SceneObject& object, SceneObject* oldParent);
     bool DriveRoutine(Routine::Handle handle);  // true when the routine has ended
+    void ResumeSlot(RoutineId id, Routine::Handle leaf);
+    bool IsWaitOver(const RoutineWait& wait) const;
+    void Compact();
+    static std::vector<Component*> ComponentsOf(const SceneObject& object);
     void RunStage(FrameStage stage);
     template <class F>
     void ForEachInHierarchy(SceneObject& object, F&& f);
@@ -126,6 +131,8 @@ private:
     std::vector<Component*> m_destroyedComponents;
     std::vector<RoutineSlot> m_routines;
     RoutineId m_nextRoutine = 0;
+    RoutineId m_runningRoutine = 0;
+    int m_batchDepth = 0;
     double m_physicsAccumulator = 0.0;
     std::vector<StageHook> m_stages[static_cast<int>(FrameStage::Count)];
     bool m_sweeping = false;

@@ -1,0 +1,437 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+World* g_current = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+constexpr double kClockEpsilon = 1e-6;  // float frame deltas must not cost a whole frame of waiting
+
+}  // namespace
+
+World::World() : m_previous(g_current) { g_current = this; }
+
+World::~World() {
+    for (SceneObject* root : std::vector<SceneObject*>(m_roots)) Destroy(*root);
+    Sweep();
+    for (auto& slot : m_routines) {
+        if (slot.handle) slot.handle.destroy();
+    }
+    m_routines.clear();
+    if (g_current == this) g_current = m_previous;
+}
+
+World* World::Current() { return g_current; }
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    m_objects.push_back(std::move(object));
+    if (parent) {
+        ref.m_parent = parent;
+        parent->m_children.push_back(&ref);
+    } else {
+        m_roots.push_back(&ref);
+    }
+    return ref;
+}
+
+template <class F>
+void World::ForEachInHierarchy(SceneObject& object, F&& f) {
+    f(object);
+    const std::vector<SceneObject*> children = object.m_children;
+    for (SceneObject* child : children) ForEachInHierarchy(*child, f);
+}
+
+// ---- Lifecycle ----
+
+void World::BeginBatch() { ++m_batchDepth; }
+
+void World::OnComponentAdded(Component& component) {
+    m_components.push_back(&component);
+    if (m_batchDepth > 0) return;  // FinishBatch runs the hooks for the whole batch
+    RefreshComponentState(component);
+}
+
+void World::FinishBatch(const std::vector<SceneObject*>& roots) {
+    assert(m_batchDepth > 0 && "FinishBatch without BeginBatch");
+    --m_batchDepth;
+    std::vector<Component*> batch;
+    for (SceneObject* root : roots) {
+        ForEachInHierarchy(*root, [&](SceneObject& o) {
+            for (auto& c : o.m_components) batch.push_back(c.get());
+        });
+    }
+    for (Component* c : batch) {
+        if (c->m_created || c->m_destroyPending || !c->m_object->IsActiveInHierarchy()) continue;
+        c->m_created = true;
+        c->OnCreated();
+    }
+    for (Component* c : batch) RefreshComponentState(*c);
+}
+
+void World::DiscardBatch(const std::vector<SceneObject*>& roots) {
+    assert(m_batchDepth > 0 && "DiscardBatch without BeginBatch");
+    --m_batchDepth;
+    for (SceneObject* root : roots) {
+        ForEachInHierarchy(*root, [&](SceneObject& o) {
+            o.m_swept = true;
+            for (auto& c : o.m_components) c->m_released = true;
+        });
+        if (root->m_parent) {
+            auto& siblings = root->m_parent->m_children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+        }
+    }
+    Compact();
+}
+
+void World::RefreshComponentState(Component& c) {
+    if (c.m_released) return;
+    if (m_batchDepth > 0 && !c.m_created) return;
+    bool should = c.IsActiveAndEnabled();
+    if (should && !c.m_created) {
+        c.m_created = true;
+        c.OnCreated();
+        should = c.IsActiveAndEnabled();
+    }
+    if (should && !c.m_enabledState) {
+        c.m_enabledState = true;
+        c.OnEnabled();
+        if (!c.m_started && !c.m_startQueued) {
+            c.m_startQueued = true;
+            m_startQueue.push_back(&c);
+        }
+    } else if (!should && c.m_enabledState) {
+        c.m_enabledState = false;
+        c.OnDisabled();
+    }
+}
+
+void World::ActivationChanged(SceneObject& object) {
+    const bool active = object.IsActiveInHierarchy();
+    ForEachInHierarchy(object, [&](SceneObject& o) {
+        const std::vector<Component*> components = ComponentsOf(o);
+        for (Component* c : components) {
+            if (!active) StopRoutinesOf(*c);
+            RefreshComponentState(*c);
+        }
+    });
+}
+
+std::vector<Component*> World::ComponentsOf(const SceneObject& object) {
+    std::vector<Component*> out;
+    out.reserve(object.m_components.size());
+    for (auto& c : object.m_components) out.push_back(c.get());
+    return out;
+}
+
+void World::ReparentRoot(SceneObject& object, SceneObject* oldParent) {
+    if (!oldParent && object.m_parent) {
+        m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), &object), m_roots.end());
+    } else if (oldParent && !object.m_parent) {
+        m_roots.push_back(&object);
+    }
+}
+
+// ---- Destruction ----
+
+void World::Destroy(SceneObject& object) {
+    if (object.m_destroyPending) return;
+    ForEachInHierarchy(object, [](SceneObject& o) { o.m_destroyPending = true; });
+    m_destroyedObjects.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.m_destroyPending) return;
+    component.m_destroyPending = true;
+    m_destroyedComponents.push_back(&component);
+}
+
+void World::Sweep() {
+    // Hooks may destroy more; repeat until nothing is pending.
+    for (int pass = 0; pass < 16 && (!m_destroyedObjects.empty() || !m_destroyedComponents.empty()); ++pass) {
+        auto components = std::exchange(m_destroyedComponents, {});
+        for (Component* c : components) {
+            if (c->m_released) continue;
+            StopRoutinesOf(*c);
+            if (c->m_enabledState) {
+                c->m_enabledState = false;
+                c->OnDisabled();
+            }
+            if (c->m_created) c->OnDestroyed();
+            c->m_released = true;
+        }
+        auto objects = std::exchange(m_destroyedObjects, {});
+        for (SceneObject* root : objects) {
+            if (root->m_swept) continue;
+            ForEachInHierarchy(*root, [&](SceneObject& o) {
+                for (Component* c : ComponentsOf(o)) {
+                    StopRoutinesOf(*c);
+                    if (c->m_enabledState) {
+                        c->m_enabledState = false;
+                        c->OnDisabled();
+                    }
+                }
+            });
+            ForEachInHierarchy(*root, [&](SceneObject& o) {
+                for (Component* c : ComponentsOf(o)) {
+                    if (c->m_created && !c->m_released) c->OnDestroyed();
+                    c->m_released = true;
+                }
+                o.m_swept = true;
+            });
+            if (root->m_parent) {
+                auto& siblings = root->m_parent->m_children;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+                root->m_parent = nullptr;
+            }
+        }
+        Compact();
+    }
+}
+
+void World::Compact() {
+    auto released = [](Component* c) { return c->m_released; };
+    m_components.erase(std::remove_if(m_components.begin(), m_components.end(), released), m_components.end());
+    m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(), released), m_startQueue.end());
+    m_roots.erase(std::remove_if(m_roots.begin(), m_roots.end(), [](SceneObject* o) { return o->m_swept; }),
+                  m_roots.end());
+    // Components removed one by one leave their object's list here.
+    for (auto& o : m_objects) {
+        if (o->m_swept) continue;
+        auto& list = o->m_components;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->m_released; }),
+                   list.end());
+    }
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o->m_swept; }),
+                    m_objects.end());
+}
+
+// ---- Queries ----
+
+SceneObject* World::FindObject(std::string_view name) const {
+    for (const auto& o : m_objects) {
+        if (o->m_name == name && !o->m_destroyPending && o->IsActiveInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+// ---- Frame loop ----
+
+void World::AddStageHook(FrameStage stage, StageHook hook) {
+    m_stages[static_cast<int>(stage)].push_back(std::move(hook));
+}
+
+void World::RunStage(FrameStage stage) {
+    for (auto& hook : m_stages[static_cast<int>(stage)]) hook(*this);
+}
+
+void World::Frame(float realSeconds) {
+    World* previous = g_current;
+    g_current = this;
+    m_clock.BeginFrame(realSeconds);
+    RunPhysicsSteps();
+    RunStage(FrameStage::Pointer);
+    RunPendingStarts();
+    const std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c->m_enabledState && c->m_started && !c->m_released) c->OnFrame();
+    }
+    RunRoutines();
+    RunStage(FrameStage::Tweens);
+    const std::size_t after = m_components.size();
+    for (std::size_t i = 0; i < after && i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c->m_enabledState && c->m_started && !c->m_released) c->OnAfterFrame();
+    }
+    RunStage(FrameStage::Render);
+    Sweep();
+    g_current = previous ? previous : this;
+}
+
+void World::RunPhysicsSteps() {
+    m_physicsAccumulator += m_clock.DeltaSeconds();
+    int steps = 0;
+    while (m_physicsAccumulator + kClockEpsilon >= Clock::kFixedStepSeconds) {
+        if (steps++ == kMaxPhysicsStepsPerFrame) {
+            m_physicsAccumulator = 0.0;  // drop what a stalled frame owes rather than spiral
+            break;
+        }
+        m_physicsAccumulator -= Clock::kFixedStepSeconds;
+        m_clock.SetInPhysicsStep(true);
+        const std::size_t count = m_components.size();
+        for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
+            Component* c = m_components[i];
+            if (c->m_enabledState && c->m_started && !c->m_released) c->OnPhysicsStep();
+        }
+        RunStage(FrameStage::PhysicsStep);
+        m_clock.AdvancePhysics(Clock::kFixedStepSeconds);
+        m_clock.SetInPhysicsStep(false);
+    }
+}
+
+void World::RunPendingStarts() {
+    for (int pass = 0; pass < 4 && !m_startQueue.empty(); ++pass) {
+        auto queue = std::exchange(m_startQueue, {});
+        for (Component* c : queue) {
+            if (c->m_released) continue;
+            c->m_startQueued = false;
+            if (c->m_started || !c->IsActiveAndEnabled()) continue;
+            c->m_started = true;
+            c->OnStarted();
+        }
+    }
+}
+
+// ---- Triggers and application notifications ----
+
+namespace {
+template <class F>
+void ForEnabled(const std::vector<Component*>& components, F&& f) {
+    for (Component* c : components) f(*c);
+}
+}  // namespace
+
+void World::SendTriggerEntered(SceneObject& object, Collider& other) {
+    ForEnabled(ComponentsOf(object), [&](Component& c) {
+        if (c.m_enabledState && !c.m_released) c.OnTriggerEntered(other);
+    });
+}
+
+void World::SendTriggerStaying(SceneObject& object, Collider& other) {
+    ForEnabled(ComponentsOf(object), [&](Component& c) {
+        if (c.m_enabledState && !c.m_released) c.OnTriggerStaying(other);
+    });
+}
+
+void World::SendTriggerExited(SceneObject& object, Collider& other) {
+    ForEnabled(ComponentsOf(object), [&](Component& c) {
+        if (c.m_enabledState && !c.m_released) c.OnTriggerExited(other);
+    });
+}
+
+void World::SendAppPaused(bool paused) {
+    const std::vector<Component*> all = m_components;
+    for (Component* c : all) {
+        if (c->m_enabledState && !c->m_released) c->OnAppPaused(paused);
+    }
+}
+
+void World::SendAppQuitting() {
+    const std::vector<Component*> all = m_components;
+    for (Component* c : all) {
+        if (c->m_created && !c->m_released) c->OnAppQuitting();
+    }
+}
+
+// ---- Routines ----
+
+RoutineId World::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner.m_object->IsActiveInHierarchy() || owner.m_released) {
+        std::cerr << "snowroll: routine not started: " << owner.m_object->Path() << " is inactive\n";
+        return 0;
+    }
+    const RoutineId id = ++m_nextRoutine;
+    Routine::Handle handle = routine.Release();
+    m_routines.push_back({id, &owner, handle});
+    ResumeSlot(id, handle);
+    return id;
+}
+
+void World::ResumeSlot(RoutineId id, Routine::Handle leaf) {
+    const RoutineId outer = m_runningRoutine;
+    m_runningRoutine = id;
+    const bool ended = DriveRoutine(leaf);
+    m_runningRoutine = outer;
+    auto it = std::find_if(m_routines.begin(), m_routines.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    if (it == m_routines.end()) return;
+    if (ended || it->stopRequested) {
+        it->handle.destroy();
+        it->handle = {};
+    }
+}
+
+bool World::DriveRoutine(Routine::Handle h) {
+    for (;;) {
+        h.resume();
+        auto& promise = h.promise();
+        if (promise.error) std::rethrow_exception(std::exchange(promise.error, nullptr));
+        if (h.done()) {
+            if (!promise.parent) return true;
+            auto parent = Routine::Handle::from_address(promise.parent.address());
+            parent.promise().wait = {};
+            parent.promise().child = {};
+            h = parent;
+            continue;
+        }
+        if (promise.wait.kind == RoutineWait::Kind::Child) {
+            h = promise.child;
+            continue;
+        }
+        if (promise.wait.kind == RoutineWait::Kind::NextFrame) {
+            promise.wait.until = static_cast<double>(m_clock.FrameCount());
+        }
+        return false;
+    }
+}
+
+bool World::IsWaitOver(const RoutineWait& wait) const {
+    switch (wait.kind) {
+        case RoutineWait::Kind::GameSeconds:
+            return m_clock.GameSeconds() + kClockEpsilon >= wait.until;
+        case RoutineWait::Kind::RealSeconds:
+            return m_clock.RealSeconds() + kClockEpsilon >= wait.until;
+        case RoutineWait::Kind::NextFrame:
+            return static_cast<double>(m_clock.FrameCount()) > wait.until;
+        case RoutineWait::Kind::None:
+            return true;
+        case RoutineWait::Kind::Child:
+            return false;
+    }
+    return false;
+}
+
+void World::RunRoutines() {
+    const std::size_t count = m_routines.size();
+    for (std::size_t i = 0; i < count && i < m_routines.size(); ++i) {
+        const RoutineSlot slot = m_routines[i];
+        if (!slot.handle || slot.stopRequested) continue;
+        if (!slot.owner->IsActiveAndEnabled() && !slot.owner->m_object->IsActiveInHierarchy()) continue;
+        Routine::Handle leaf = slot.handle;
+        while (leaf.promise().wait.kind == RoutineWait::Kind::Child && leaf.promise().child) {
+            leaf = leaf.promise().child;
+        }
+        if (!IsWaitOver(leaf.promise().wait)) continue;
+        ResumeSlot(slot.id, leaf);
+    }
+    m_routines.erase(
+        std::remove_if(m_routines.begin(), m_routines.end(), [](const RoutineSlot& s) { return !s.handle; }),
+        m_routines.end());
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& slot : m_routines) {
+        if (slot.id != id || !slot.handle) continue;
+        if (id == m_runningRoutine) {
+            slot.stopRequested = true;  // it is inside resume(): free it once it suspends
+            return;
+        }
+        slot.handle.destroy();
+        slot.handle = {};
+    }
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    for (auto& slot : m_routines) {
+        if (slot.owner == &owner && slot.handle) StopRoutine(slot.id);
+    }
+}
+
+}  // namespace engine
