@@ -1,0 +1,101 @@
+#include "engine/render/gl_context.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/data/resources.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+GlContext::GlContext() : GlContext(Options{}) {}
+
+GlContext::GlContext(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("SDL video could not start: ") + SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden || IsOffscreenDriver()) flags |= SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
+    if (!m_window) {
+        std::string message = std::string("window could not be created: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(message);
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        std::string message = std::string("OpenGL 3.3 core context could not be created: ") + SDL_GetError();
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(message);
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    m_previous = s_current;
+    s_current = this;
+    s_generation = s_nextGeneration++;
+    const glm::ivec2 size = WindowSize();
+    Screen::SetSize(size.x, size.y);
+}
+
+GlContext::~GlContext() {
+    // Cached shaders and textures belong to this context; later loads must rebuild them.
+    Resources::ClearCache();
+    s_generation = 0;
+    SDL_GL_DeleteContext(m_context);
+    SDL_DestroyWindow(m_window);
+    s_current = m_previous;
+    if (s_current) {
+        s_current->MakeCurrent();
+        s_generation = s_nextGeneration++;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlContext::MakeCurrent() const {
+    SDL_GL_MakeCurrent(m_window, m_context);
+}
+
+void GlContext::SwapBuffers() const {
+    SDL_GL_SwapWindow(m_window);
+}
+
+glm::ivec2 GlContext::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 GlContext::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return {w, h};
+}
+
+bool GlContext::IsOffscreenDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+GlContext* GlContext::Current() {
+    return s_current;
+}
+
+}  // namespace engine

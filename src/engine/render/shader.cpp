@@ -1,0 +1,209 @@
+#include "engine/render/shader.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <regex>
+#include <sstream>
+
+#include "engine/data/data_error.h"
+#include "engine/data/resources.h"
+#include "engine/render/gl_context.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+
+// Expands includes; every file gets a source-string number so GL errors can be mapped
+// back to the file they came from through `#line`.
+void Expand(const std::string& relativePath, int depth, std::vector<std::string>& files, std::string& out) {
+    if (depth > kMaxIncludeDepth) throw DataError(relativePath + ": includes nested too deep (a cycle?)");
+    const int index = static_cast<int>(files.size());
+    files.push_back(relativePath);
+    std::istringstream in(Resources::ReadText(relativePath));
+    static const std::regex includeLine(R"(^\s*#\s*include\s+\"([A-Za-z0-9_./-]+)\"\s*$)");
+    std::string line;
+    int lineNumber = 0;
+    out += "#line 1 " + std::to_string(index) + "\n";
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::smatch match;
+        if (!std::regex_match(line, match, includeLine)) {
+            out += line + "\n";
+            continue;
+        }
+        const std::string included = match[1].str();
+        if (included.find("..") != std::string::npos) {
+            throw DataError(relativePath + ":" + std::to_string(lineNumber) +
+                            ": include leaves the Shaders folder");
+        }
+        Expand("Shaders/" + included, depth + 1, files, out);
+        out += "#line " + std::to_string(lineNumber + 1) + " " + std::to_string(index) + "\n";
+    }
+}
+
+// Mesa and most drivers report "S:L(C): message" with S the source-string number.
+std::string MapLog(const std::string& log, std::vector<std::string> files) {
+    if (files.empty()) files.push_back("(inline shader)");
+    static const std::regex located(R"(^(?:ERROR: )?(\d+):(\d+)(?:\(\d+\))?:\s*(.*)$)");
+    std::istringstream in(log);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        std::smatch m;
+        if (std::regex_match(line, m, located)) {
+            const std::size_t source = std::stoul(m[1].str());
+            const std::string file = source < files.size() ? files[source] : files.front();
+            out += file + ":" + m[2].str() + ": " + m[3].str() + "\n";
+        } else {
+            out += files.front() + ": " + line + "\n";
+        }
+    }
+    return out;
+}
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram) {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    } else {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    if (isProgram) {
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    } else {
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    }
+    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+    return log;
+}
+
+GLuint Compile(GLenum type, const Shader::Stage& stage) {
+    const GLuint shader = glCreateShader(type);
+    const bool numbered = stage.source.rfind("#line", 0) == 0;
+    const std::string full = Shader::Preamble() + (numbered ? "" : "#line 1 0\n") + stage.source;
+    const char* text = full.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    const std::string log = InfoLog(shader, false);
+    glDeleteShader(shader);
+    throw DataError(MapLog(log, stage.files) + "(shader did not compile)");
+}
+
+}  // namespace
+
+const std::string& Shader::Preamble() {
+#ifdef SNOWROLL_GLES
+    static const std::string text = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    static const std::string text = "#version 330 core\n";
+#endif
+    return text;
+}
+
+Shader::Stage Shader::ReadStage(const std::string& relativePath) {
+    Stage stage;
+    Expand(relativePath, 0, stage.files, stage.source);
+    return stage;
+}
+
+Shader::Shader(std::string name, const Stage& vertex, const Stage& fragment)
+    : m_name(std::move(name)), m_generation(GlContext::Generation()) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    // Fixed attribute slots shared by every mesh, so any mesh draws with any shader.
+    glBindAttribLocation(m_program, 0, "a_position");
+    glBindAttribLocation(m_program, 1, "a_normal");
+    glBindAttribLocation(m_program, 2, "a_uv");
+    glBindAttribLocation(m_program, 3, "a_color");
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const std::string log = InfoLog(m_program, true);
+        glDeleteProgram(m_program);
+        m_program = 0;
+        throw DataError("Shaders/" + m_name + ": shader did not link: " + log);
+    }
+    CollectSamplers();
+}
+
+Shader::~Shader() {
+    if (m_program && m_generation == GlContext::Generation()) glDeleteProgram(m_program);
+}
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    static bool loaderSet = false;
+    if (!loaderSet) {
+        Resources::SetLoader<Shader>([](const std::string& path) {
+            const std::string base = path.rfind("Shaders/", 0) == 0 ? path.substr(8) : path;
+            return std::make_shared<Shader>(base, ReadStage("Shaders/" + base + ".vert"),
+                                            ReadStage("Shaders/" + base + ".frag"));
+        });
+        loaderSet = true;
+    }
+    return Resources::Load<Shader>("Shaders/" + name);
+}
+
+void Shader::Use() const {
+    glUseProgram(m_program);
+}
+
+GLint Shader::Location(const std::string& uniform) const {
+    if (auto it = m_locations.find(uniform); it != m_locations.end()) return it->second;
+    const GLint location = glGetUniformLocation(m_program, uniform.c_str());
+    m_locations.emplace(uniform, location);
+    return location;
+}
+
+void Shader::CollectSamplers() {
+    GLint count = 0;
+    glGetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(m_program, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+        if (type != GL_SAMPLER_2D) continue;
+        m_samplers.push_back({std::string(name, static_cast<std::size_t>(length)), Location(name)});
+    }
+}
+
+void Shader::SetInt(const std::string& uniform, int value) const {
+    glUniform1i(Location(uniform), value);
+}
+void Shader::SetFloat(const std::string& uniform, float value) const {
+    glUniform1f(Location(uniform), value);
+}
+void Shader::SetVec2(const std::string& uniform, const glm::vec2& value) const {
+    glUniform2fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void Shader::SetVec3(const std::string& uniform, const glm::vec3& value) const {
+    glUniform3fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void Shader::SetVec4(const std::string& uniform, const glm::vec4& value) const {
+    glUniform4fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void Shader::SetMat3(const std::string& uniform, const glm::mat3& value) const {
+    glUniformMatrix3fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
+}
+void Shader::SetMat4(const std::string& uniform, const glm::mat4& value) const {
+    glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// A linked GLSL program: vertex and fragment stage, compiled from files under
+// assets/Shaders or from source text, with uniforms set by name.
+//
+// Shader files carry no #version line: the loader prepends the desktop (330 core) or the
+// phone (300 es) header, so one file serves both. A line `#include "Name.glsl"` pulls in
+// a file from assets/Shaders; compile errors name the file and line they come from.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Shader {
+public:
+    struct Stage {
+        std::string source;              // GLSL body without #version
+        std::vector<std::string> files;  // error messages name files[n] for source string n
+    };
+    struct SamplerUniform {
+        std::string name;
+        GLint location;
+    };
+
+    // Compiles and links; throws DataError naming file and line for any GLSL error.
+    Shader(std::string name, const Stage& vertex, const Stage& fragment);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    // Loads "Shaders/<name>.vert" and "Shaders/<name>.frag" (cached through Resources).
+    static std::shared_ptr<Shader> Find(const std::string& name);
+    // Reads a shader file with its includes expanded, for callers that build a Stage.
+    static Stage ReadStage(const std::string& relativePath);
+    // The text put before every stage (version line and precision) on this platform.
+    static const std::string& Preamble();
+
+    const std::string& Name() const { return m_name; }
+    GLuint Program() const { return m_program; }
+    void Use() const;  // binds the program; uniforms below set the bound program
+
+    GLint Location(const std::string& uniform) const;  // -1 when absent; cached
+    bool Has(const std::string& uniform) const { return Location(uniform) >= 0; }
+    const std::vector<SamplerUniform>& Samplers() const { return m_samplers; }  // texture uniforms
+
+    // Setters: Use() first. A uniform the program does not have is ignored.
+    void SetInt(const std::string& uniform, int value) const;
+    void SetFloat(const std::string& uniform, float value) const;
+    void SetVec2(const std::string& uniform, const glm::vec2& value) const;
+    void SetVec3(const std::string& uniform, const glm::vec3& value) const;
+    void SetVec4(const std::string& uniform, const glm::vec4& value) const;
+    void SetMat3(const std::string& uniform, const glm::mat3& value) const;
+    void SetMat4(const std::string& uniform, const glm::mat4& value) const;
+
+private:
+    void CollectSamplers();
+
+    std::string m_name;
+    GLuint m_program = 0;
+    std::uint64_t m_generation = 0;
+    mutable std::unordered_map<std::string, GLint> m_locations;
+    std::vector<SamplerUniform> m_samplers;
+};
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/data/data_error.h"
+#include "engine/data/resources.h"
+#include "engine/render/gl_context.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+
+struct FormatInfo {
+    GLint internal;
+    GLenum layout;
+    GLenum type;
+    int bytesPerTexel;
+};
+
+FormatInfo Info(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::RGBA32F:
+            return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16};
+        case TextureFormat::R8:
+            return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
+        case TextureFormat::RGBA8:
+        default:
+            return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+    }
+}
+
+// Binds a throw-away framebuffer on the texture for reading; restores the old binding.
+class ReadFramebuffer {
+public:
+    explicit ReadFramebuffer(GLuint texture) {
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_previous);
+        glGenFramebuffers(1, &m_fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
+    ~ReadFramebuffer() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_previous));
+        glDeleteFramebuffers(1, &m_fbo);
+    }
+    ReadFramebuffer(const ReadFramebuffer&) = delete;
+    ReadFramebuffer& operator=(const ReadFramebuffer&) = delete;
+
+private:
+    GLuint m_fbo = 0;
+    GLint m_previous = 0;
+};
+
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format, const void* pixels)
+    : m_width(width), m_height(height), m_format(format), m_generation(GlContext::Generation()) {
+    if (width <= 0 || height <= 0) throw std::invalid_argument("texture size must be positive");
+    const FormatInfo info = Info(format);
+    glGenTextures(1, &m_id);
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.layout, info.type, pixels);
+    // Float textures are not filterable everywhere (GLES needs an extension); sample them exactly.
+    if (format == TextureFormat::RGBA32F) m_filter = TextureFilter::Nearest;
+    ApplySampling();
+}
+
+Texture::~Texture() {
+    if (m_id && m_generation == GlContext::Generation()) glDeleteTextures(1, &m_id);
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& relativePath) {
+    static bool loaderSet = false;
+    if (!loaderSet) {
+        Resources::SetLoader<Texture>([](const std::string& path) {
+            if (!Resources::Exists(path)) throw DataError(path + ": texture file not found");
+            auto texture = FromFile(Resources::Resolve(path).string(), path);
+            texture->SetFilter(TextureFilter::Trilinear);
+            return texture;
+        });
+        loaderSet = true;
+    }
+    return Resources::Load<Texture>(relativePath);
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& path, const std::string& shownName) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) throw DataError(shownName + ": not a readable image (" + stbi_failure_reason() + ")");
+    std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);
+    // Files store the top row first; textures keep the bottom row first.
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(w) * h * 4);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(data + static_cast<std::size_t>(h - 1 - y) * row, row, flipped.data() + y * row);
+    }
+    return std::make_shared<Texture>(w, h, TextureFormat::RGBA8, flipped.data());
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        throw std::invalid_argument("FromPixels: expected width*height*4 bytes");
+    }
+    return std::make_shared<Texture>(width, height, TextureFormat::RGBA8, rgba.data());
+}
+
+std::shared_ptr<Texture> Texture::FromFloats(int width, int height, std::span<const float> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        throw std::invalid_argument("FromFloats: expected width*height*4 floats");
+    }
+    return std::make_shared<Texture>(width, height, TextureFormat::RGBA32F, rgba.data());
+}
+
+std::shared_ptr<Texture> Texture::Solid(const Color& color) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::uint8_t texel[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    return FromPixels(1, 1, texel);
+}
+
+void Texture::SetFilter(TextureFilter filter) {
+    m_filter = filter;
+    ApplySampling();
+}
+
+void Texture::SetWrap(TextureWrap wrap) {
+    m_wrap = wrap;
+    ApplySampling();
+}
+
+void Texture::ApplySampling() {
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    GLint minFilter = GL_LINEAR;
+    GLint magFilter = GL_LINEAR;
+    if (m_filter == TextureFilter::Nearest) minFilter = magFilter = GL_NEAREST;
+    if (m_filter == TextureFilter::Trilinear) {
+        minFilter = GL_LINEAR_MIPMAP_LINEAR;
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    GLint wrap = GL_REPEAT;
+    if (m_wrap == TextureWrap::Clamp) wrap = GL_CLAMP_TO_EDGE;
+    if (m_wrap == TextureWrap::Mirror) wrap = GL_MIRRORED_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void Texture::Upload(const void* pixels) {
+    const FormatInfo info = Info(m_format);
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, info.layout, info.type, pixels);
+    if (m_filter == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Texture::Bind(int unit) const {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, m_id);
+}
+
+std::vector<std::uint8_t> Texture::ReadRGBA8() const {
+    ReadFramebuffer fbo(m_id);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(m_width) * m_height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+std::vector<float> Texture::ReadFloats() const {
+    ReadFramebuffer fbo(m_id);
+    std::vector<float> out(static_cast<std::size_t>(m_width) * m_height * 4);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_FLOAT, out.data());
+    return out;
+}
+
+}  // namespace engine
