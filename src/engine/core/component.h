@@ -57,6 +57,7 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    friend class ComponentRegistry;
     SceneObject* m_object = nullptr;
     std::string m_typeName;
     bool m_enabled = true;

@@ -38,6 +38,7 @@ public:
 
 private:
     static std::map<std::string, Entry>& Entries();
+    static void SetTypeName(Component& component, const std::string& name) { component.m_typeName = name; }
 };
 
 // Registers every engine component type (physics, rendering, UI, cameras, ...); defined by

@@ -16,13 +16,11 @@
 
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/data/data_error.h"
 #include "engine/data/resources.h"
 
 namespace engine {
-
-class SceneObject;
-class Component;
 
 // Where a value is being read, and the services the readers need: errors that name
 // file, object and field, and deferral of references until the whole batch exists.
