@@ -83,6 +83,8 @@ private:
         if (!o["template"].is_string()) ctx.Fail("expected a template path", o["template"]);
         if (depth >= kMaxTemplateDepth) ctx.Fail("templates nest too deeply (a template that includes itself?)");
         const std::string templatePath = o["template"].get<std::string>();
+        ctx.objectPath = parentPath + "/" + (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                         : templatePath);
         const json* root = nullptr;
         std::string file;
         try {
