@@ -1,0 +1,3 @@
+#include "game/game_module.h"
+
+void RegisterGameComponents() {}
