@@ -1,0 +1,71 @@
+#pragma once
+// Triangle geometry with normals and texture coordinates, kept on the CPU (physics
+// builds triangle colliders from it) and uploaded to the GPU on the first draw.
+// Responsible for: the procedural shapes (plane, box, sphere, capsule, cylinder, cone,
+// heightfield), bounds, and the vertex arrays the renderer draws.
+//
+// Every shape is centred on its origin except the plane and the heightfield, which lie
+// in the XZ plane at y = 0 (heights rise along +Y). Triangles are wound so that
+// cross(b - a, c - a) points out of the surface.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 Center() const { return (min + max) * 0.5f; }
+    glm::vec3 Extents() const { return (max - min) * 0.5f; }
+};
+
+class Mesh {
+public:
+    // Takes the arrays as they are; normals and uvs must match positions in length and
+    // indices must be in range (throws std::invalid_argument otherwise).
+    Mesh(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals, std::vector<glm::vec2> uvs,
+         std::vector<std::uint32_t> indices);
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // A size.x × size.y rectangle in XZ facing +Y, with `subdivisions` cells per side
+    // (at least 1); u grows with x and v with z.
+    static std::shared_ptr<Mesh> Plane(glm::vec2 size, int subdivisions = 1);
+    static std::shared_ptr<Mesh> Box(glm::vec3 size);
+    static std::shared_ptr<Mesh> Sphere(float radius, int segments = 32, int rings = 16);
+    // Total height (at least 2 × radius) along Y, hemispherical ends.
+    static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 24);
+    static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24);
+    static std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 24);  // apex at +height/2
+    // resolution × resolution samples (row z, then column x) of heights over size.x × size.y.
+    static std::shared_ptr<Mesh> Heightfield(glm::vec2 size, int resolution, std::span<const float> heights);
+
+    const std::vector<glm::vec3>& Positions() const { return m_positions; }
+    const std::vector<glm::vec3>& Normals() const { return m_normals; }
+    const std::vector<glm::vec2>& Uvs() const { return m_uvs; }
+    const std::vector<std::uint32_t>& Indices() const { return m_indices; }
+    std::size_t TriangleCount() const { return m_indices.size() / 3; }
+    const Bounds& GetBounds() const { return m_bounds; }
+
+    void Draw() const;  // binds the vertex array (uploading it if needed) and draws every triangle
+
+private:
+    void Upload() const;
+
+    std::vector<glm::vec3> m_positions;
+    std::vector<glm::vec3> m_normals;
+    std::vector<glm::vec2> m_uvs;
+    std::vector<std::uint32_t> m_indices;
+    Bounds m_bounds;
+    mutable GLuint m_vao = 0;
+    mutable GLuint m_buffers[2] = {0, 0};
+    mutable std::uint64_t m_generation = 0;
+};
+
+}  // namespace engine
