@@ -1,0 +1,54 @@
+#pragma once
+// The game's key-value preference store: integer, float and string entries kept in
+// memory and written to one JSON file on Flush(), atomically, so a crash or a power
+// cut during a save leaves either the old file or the new one, never a broken one.
+// Responsible for: typed entries (a key keeps the type it was last written with),
+// loading and moving aside an unreadable file, and the atomic save.
+// One store per process; main thread only.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/event.h"
+
+namespace engine {
+
+class Prefs {
+public:
+    // Steps of a save, named so a test can make one of them fail.
+    enum class SaveStep { CreateTemp, WriteTemp, SyncTemp, Rename, SyncFolder };
+
+    // Replaces the store with the contents of `file` (a missing file gives an empty store).
+    // A file that cannot be read as a store is renamed to "<file>.broken-<timestamp>" with a
+    // message on stderr naming both paths; the store then starts empty. Returns false then.
+    static bool Open(std::filesystem::path file);
+    // $XDG_DATA_HOME/snowroll/prefs.json, else ~/.local/share/snowroll/prefs.json; the folder
+    // is created when missing (a failure is reported on stderr and the path still returned).
+    static std::filesystem::path DefaultPath();
+    static const std::filesystem::path& Path();  // the file given to Open, empty before
+
+    // Reads give `fallback` for a missing key and for a key stored with another type.
+    static int ReadInt(const std::string& key, int fallback = 0);
+    static float ReadFloat(const std::string& key, float fallback = 0.0f);
+    static std::string ReadString(const std::string& key, const std::string& fallback = "");
+    // Writes go to memory only; the key takes the type of this write.
+    static void WriteInt(const std::string& key, int value);
+    static void WriteFloat(const std::string& key, float value);
+    static void WriteString(const std::string& key, std::string value);
+    static bool Contains(const std::string& key);  // any type
+    static void Erase(const std::string& key);     // no effect on a missing key
+    static void EraseAll();
+    static std::size_t Count();
+
+    // Writes the whole store to Path() atomically (temporary file in the same folder, fsync,
+    // rename, fsync of the folder). On failure prints why, leaves the old file as it was and
+    // returns false; the store in memory is untouched either way. Raises Saved on success.
+    static bool Flush();
+
+    static inline Event<> Saved;  // after each successful Flush
+
+    // Test seam: makes the given step of every following save fail (nullopt: none).
+    static void FailSaveStepForTesting(std::optional<SaveStep> step);
+};
+
+}  // namespace engine
