@@ -1,0 +1,40 @@
+#pragma once
+// A recorded run of pointer input: timed down / move / up events in window pixels,
+// read from a JSON-lines file ({"t": 1.5, "type": "down", "x": 270, "y": 800}, an
+// optional "finger"). The application hands each event to the UI's pointer router
+// once the run's clock reaches its time, so a replay goes through the real input path.
+#include <cstddef>
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ReplayScript {
+public:
+    enum class Kind { Down, Move, Up };
+    struct Event {
+        double seconds = 0.0;  // on the run's real clock (the virtual clock when headless)
+        Kind kind = Kind::Down;
+        int finger = 0;
+        glm::vec2 windowPixels{0.0f};
+    };
+
+    // Parses the text of a replay file; `file` names it in errors. Throws DataError
+    // "file:line: what was expected" for the first bad line. Blank lines are skipped.
+    static ReplayScript Parse(std::string_view text, const std::string& file);
+    static ReplayScript Load(const std::filesystem::path& file);  // throws DataError
+
+    const std::vector<Event>& Events() const { return m_events; }
+    // The events whose time has come by `seconds`, each handed out once, in file order.
+    std::vector<Event> TakeDue(double seconds);
+    bool IsFinished() const { return m_next >= m_events.size(); }
+
+private:
+    std::vector<Event> m_events;
+    std::size_t m_next = 0;
+};
+
+}  // namespace engine
