@@ -139,7 +139,7 @@ Shader::Shader(std::string name, const Stage& vertex, const Stage& fragment)
         m_program = 0;
         throw DataError("Shaders/" + m_name + ": shader did not link: " + log);
     }
-    CollectSamplers();
+    CollectUniforms(vertex.source + "\n" + fragment.source);
 }
 
 Shader::~Shader() {
@@ -170,17 +170,60 @@ GLint Shader::Location(const std::string& uniform) const {
     return location;
 }
 
-void Shader::CollectSamplers() {
+void Shader::CollectUniforms(const std::string& sources) {
+    std::unordered_map<std::string, glm::vec4> defaults;
+    static const std::regex defaultLine(R"(//@default\s+(\w+)((?:\s+[-+0-9.eE]+){1,4}))");
+    for (auto it = std::sregex_iterator(sources.begin(), sources.end(), defaultLine);
+         it != std::sregex_iterator(); ++it) {
+        std::istringstream numbers((*it)[2].str());
+        glm::vec4 value(0.0f);
+        for (int i = 0; i < 4 && (numbers >> value[i]); ++i) {
+        }
+        defaults[(*it)[1].str()] = value;
+    }
     GLint count = 0;
     glGetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &count);
+    glUseProgram(m_program);
     for (GLint i = 0; i < count; ++i) {
-        char name[256];
+        char buffer[256];
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(m_program, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
-        if (type != GL_SAMPLER_2D) continue;
-        m_samplers.push_back({std::string(name, static_cast<std::size_t>(length)), Location(name)});
+        glGetActiveUniform(m_program, static_cast<GLuint>(i), sizeof(buffer), &length, &size, &type, buffer);
+        std::string name(buffer, static_cast<std::size_t>(length));
+        if (name.size() > 3 && name.ends_with("[0]")) name.resize(name.size() - 3);
+        const GLint location = Location(name);
+        if (type == GL_SAMPLER_2D) {
+            m_samplers.push_back({name, location});
+            continue;
+        }
+        auto found = defaults.find(name);
+        ValueUniform uniform{name, location, type, found == defaults.end() ? glm::vec4(0.0f) : found->second};
+        if (found != defaults.end()) SetValue(uniform, uniform.fallback);
+        m_values.push_back(std::move(uniform));
+    }
+}
+
+void Shader::SetValue(const ValueUniform& uniform, const glm::vec4& v) const {
+    switch (uniform.type) {
+        case GL_FLOAT:
+            glUniform1f(uniform.location, v.x);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2f(uniform.location, v.x, v.y);
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3f(uniform.location, v.x, v.y, v.z);
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4f(uniform.location, v.x, v.y, v.z, v.w);
+            break;
+        case GL_INT:
+        case GL_BOOL:
+            glUniform1i(uniform.location, static_cast<int>(v.x));
+            break;
+        default:
+            break;  // matrices are set by the renderer, never from material properties
     }
 }
 

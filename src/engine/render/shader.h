@@ -5,6 +5,8 @@
 // Shader files carry no #version line: the loader prepends the desktop (330 core) or the
 // phone (300 es) header, so one file serves both. A line `#include "Name.glsl"` pulls in
 // a file from assets/Shaders; compile errors name the file and line they come from.
+// GLSL ES has no uniform initialisers, so a material property's default is written as a
+// comment line `//@default _Color 1 1 1 1`, read by the loader.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -25,6 +27,12 @@ public:
     struct SamplerUniform {
         std::string name;
         GLint location;
+    };
+    struct ValueUniform {  // an active uniform that is not a texture
+        std::string name;
+        GLint location;
+        GLenum type;         // GL_FLOAT, GL_FLOAT_VEC4, GL_FLOAT_MAT4, GL_INT, ...
+        glm::vec4 fallback;  // from a `//@default name x y z w` line of the files, else zero
     };
 
     // Compiles and links; throws DataError naming file and line for any GLSL error.
@@ -47,6 +55,9 @@ public:
     GLint Location(const std::string& uniform) const;  // -1 when absent; cached
     bool Has(const std::string& uniform) const { return Location(uniform) >= 0; }
     const std::vector<SamplerUniform>& Samplers() const { return m_samplers; }  // texture uniforms
+    const std::vector<ValueUniform>& Values() const { return m_values; }        // other uniforms
+    // Sets a float or vector uniform from four floats, as its type needs (ints truncate).
+    void SetValue(const ValueUniform& uniform, const glm::vec4& value) const;
 
     // Setters: Use() first. A uniform the program does not have is ignored.
     void SetInt(const std::string& uniform, int value) const;
@@ -58,13 +69,14 @@ public:
     void SetMat4(const std::string& uniform, const glm::mat4& value) const;
 
 private:
-    void CollectSamplers();
+    void CollectUniforms(const std::string& sources);
 
     std::string m_name;
     GLuint m_program = 0;
     std::uint64_t m_generation = 0;
     mutable std::unordered_map<std::string, GLint> m_locations;
     std::vector<SamplerUniform> m_samplers;
+    std::vector<ValueUniform> m_values;
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ public:
     // An empty or filled texture. `pixels` holds width*height texels of the format
     // (bytes for RGBA8 / R8, floats for RGBA32F) or is null for undefined contents.
     Texture(int width, int height, TextureFormat format, const void* pixels = nullptr);
-    ~Texture();
+    virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
