@@ -1,0 +1,85 @@
+#include "engine/physics/physics.h"
+
+#include <array>
+#include <map>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+namespace {
+
+// Bit b of entry a: layers a and b do not collide.
+std::array<std::uint32_t, Layers::kMaxLayers>& IgnoredPairs() {
+    static std::array<std::uint32_t, Layers::kMaxLayers> ignored{};
+    return ignored;
+}
+
+Physics::MeshResolver& Resolver() {
+    static Physics::MeshResolver resolver;
+    return resolver;
+}
+
+std::map<std::string, std::shared_ptr<const CollisionMesh>>& NamedMeshes() {
+    static std::map<std::string, std::shared_ptr<const CollisionMesh>> meshes;
+    return meshes;
+}
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Layers::kMaxLayers;
+}
+
+}  // namespace
+
+PhysicsWorld& Physics::Install(World& world) {
+    return *PhysicsWorld::For(world);
+}
+
+bool Physics::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                      RaycastHit& hit) {
+    World* world = World::Current();
+    if (!world) return false;
+    PhysicsWorld* physics = PhysicsWorld::Find(*world);
+    if (!physics) return false;
+    return physics->CastRay(origin, direction, maxDistance, mask, hit);
+}
+
+void Physics::SetLayerCollision(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    auto& ignored = IgnoredPairs();
+    if (collide) {
+        ignored[a] &= ~(1u << b);
+        ignored[b] &= ~(1u << a);
+    } else {
+        ignored[a] |= 1u << b;
+        ignored[b] |= 1u << a;
+    }
+}
+
+bool Physics::LayersCollide(int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return (IgnoredPairs()[a] & (1u << b)) == 0;
+}
+
+void Physics::ResetLayerCollisions() {
+    IgnoredPairs().fill(0);
+}
+
+void Physics::SetMeshResolver(MeshResolver resolver) {
+    Resolver() = std::move(resolver);
+}
+
+std::shared_ptr<const CollisionMesh> Physics::ResolveMesh(SceneObject& object, const std::string& name) {
+    if (!name.empty()) {
+        if (auto it = NamedMeshes().find(name); it != NamedMeshes().end()) return it->second;
+    }
+    if (Resolver()) return Resolver()(object, name);
+    return nullptr;
+}
+
+void Physics::ProvideMesh(const std::string& name, std::shared_ptr<const CollisionMesh> mesh) {
+    NamedMeshes()[name] = std::move(mesh);
+}
+
+}  // namespace engine

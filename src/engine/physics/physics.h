@@ -1,0 +1,46 @@
+#pragma once
+// The game's entry points to physics: installing the simulation in a world, ray casts
+// against the current world, which layers collide, and where mesh colliders get their
+// triangles from.
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/physics/collision_mesh.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+class PhysicsWorld;
+
+class Physics {
+public:
+    // Makes `world`'s simulation and adds its FrameStage::PhysicsStep hook; calling it
+    // again returns the same simulation. Physics components call it themselves.
+    static PhysicsWorld& Install(World& world);
+
+    // Closest non-trigger hit within maxDistance on the layers of `mask`, in the current
+    // world; false (and `hit` untouched) when nothing is hit or there is no world.
+    static bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                        LayerMask mask, RaycastHit& hit);
+
+    // Whether colliders on layers a and b meet (contacts and triggers); all pairs do by default.
+    static void SetLayerCollision(int a, int b, bool collide);
+    static bool LayersCollide(int a, int b);
+    static void ResetLayerCollisions();  // every pair collides again
+
+    // Finds the triangles of a "mesh" collider: its own "mesh" name, or (empty name) the
+    // mesh shown by a MeshInstance or Terrain on `object`. The renderer's side installs it.
+    using MeshResolver =
+        std::function<std::shared_ptr<const CollisionMesh>(SceneObject& object, const std::string& name)>;
+    static void SetMeshResolver(MeshResolver resolver);
+    static std::shared_ptr<const CollisionMesh> ResolveMesh(SceneObject& object, const std::string& name);
+    // Names a mesh made in code, so colliders can refer to it by "mesh".
+    static void ProvideMesh(const std::string& name, std::shared_ptr<const CollisionMesh> mesh);
+};
+
+}  // namespace engine
