@@ -1,0 +1,138 @@
+#include "engine/debugpanel/debug_panel_view.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/debugpanel/debug_panel.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 480;
+
+// A hidden window with a GL 3.3 core context, made for this suite alone.
+class PanelWindow {
+public:
+    PanelWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("panel test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+    }
+    ~PanelWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::vector<unsigned char> DrawAndRead(DebugPanelView& view, double seconds) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    view.Draw(seconds);
+    std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int LitPixels(const std::vector<unsigned char>& rgba) {
+    int lit = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+    return lit;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+class DebugPanelViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.context) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+        view = std::make_unique<DebugPanelView>(gl.window, gl.context, panel);
+        panel.AddAction("GamePlay", "CompleteSuccess", [] {});
+        panel.AddInt(
+            "GamePlay", "Level", [] { return 3; }, [](int) {});
+    }
+    PanelWindow gl;
+    DebugPanel panel;
+    std::unique_ptr<DebugPanelView> view;
+};
+
+TEST_F(DebugPanelViewTest, DrawsOnlyWhileShown) {
+    EXPECT_EQ(LitPixels(DrawAndRead(*view, 0.0)), 0) << "a hidden panel leaves the frame alone";
+    panel.SetVisible(true);
+    DrawAndRead(*view, 0.1);  // the first frame lays the window out
+    EXPECT_GT(LitPixels(DrawAndRead(*view, 0.2)), kWidth * kHeight / 50);
+}
+
+TEST_F(DebugPanelViewTest, F1TogglesThePanelAndIsTakenFromTheGame) {
+    EXPECT_TRUE(view->HandleEvent(Key(SDLK_F1), 0.0));
+    EXPECT_TRUE(panel.IsVisible());
+    EXPECT_FALSE(view->HandleEvent(Key(SDLK_a), 0.0)) << "other keys still reach the game";
+    EXPECT_TRUE(view->HandleEvent(Key(SDLK_F1), 0.0));
+    EXPECT_FALSE(panel.IsVisible());
+}
+
+TEST_F(DebugPanelViewTest, ALongPressOnACornerOpensThePanel) {
+    EXPECT_FALSE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, kWidth - 5, kHeight - 5), 1.0))
+        << "the press still reaches the game while the panel is hidden";
+    DrawAndRead(*view, 1.5);
+    EXPECT_FALSE(panel.IsVisible());
+    DrawAndRead(*view, 2.1);
+    EXPECT_TRUE(panel.IsVisible());
+    view->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, kWidth - 5, kHeight - 5), 2.2);
+}
+
+TEST_F(DebugPanelViewTest, ClicksOnThePanelAreTakenAndPressActionsRunAfterDrawing) {
+    int ran = 0;
+    panel.AddAction("GamePlay", "CompleteSuccess", [&] { ++ran; });
+    panel.SetVisible(true);
+    DrawAndRead(*view, 0.0);  // the window is laid out, hidden, on its first frame
+    DrawAndRead(*view, 0.0);
+    // Scan down the panel's left column until a press lands on the action's button.
+    for (int y = 10; y < kHeight / 2 && ran == 0; y += 4) {
+        view->HandleEvent(Mouse(SDL_MOUSEMOTION, 60, y), 0.0);
+        DrawAndRead(*view, 0.0);
+        const bool taken = view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 60, y), 0.0);
+        EXPECT_TRUE(taken) << "a press over the panel is the panel's, y=" << y;
+        DrawAndRead(*view, 0.0);
+        view->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 60, y), 0.0);
+        DrawAndRead(*view, 0.0);
+    }
+    EXPECT_EQ(ran, 1);
+    view->HandleEvent(Mouse(SDL_MOUSEMOTION, kWidth - 10, kHeight - 10), 0.0);
+    DrawAndRead(*view, 0.0);
+    EXPECT_FALSE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, kWidth - 10, kHeight - 10), 0.0))
+        << "a press beside the panel goes to the game";
+}
+
+}  // namespace
+}  // namespace engine
