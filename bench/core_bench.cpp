@@ -1,0 +1,67 @@
+// Engine core costs: the frame loop over many components, and template instantiation.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_loader.h"
+
+using namespace engine;
+
+namespace {
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    float speed = 1;
+    static void Describe(Describer<Spinner>& d) { d.Field("speed", &Spinner::speed); }
+
+protected:
+    void OnFrame() override { angle += speed * Time::DeltaSeconds(); }
+};
+
+// Frame cost per component: ns per component per frame is the reported time / 10 000.
+void BM_FrameWith10000Components(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 10000; ++i) world.CreateObject("O").Add<Spinner>();
+    world.Frame(1.0f / 60);
+    for (auto _ : state) world.Frame(1.0f / 60);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(10000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWith10000Components)->Unit(benchmark::kMicrosecond);
+
+// Instantiating a 1 000-object template: the reported per-object time is the counter.
+void BM_Instantiate1000ObjectTemplate(benchmark::State& state) {
+    ComponentRegistry::Register<Spinner>("Spinner");
+    const auto root = std::filesystem::temp_directory_path() / ("snowroll_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Templates");
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < 999; ++i) {
+        children.push_back({{"name", "Child" + std::to_string(i)},
+                            {"transform", {{"position", {i, 0, 0}}}},
+                            {"components", {{{"type", "Spinner"}, {"speed", 2}}}}});
+    }
+    std::ofstream(root / "Templates/Big.json") << nlohmann::json{{"name", "Big"}, {"children", children}}.dump();
+    Resources::SetRoot(root);
+    World world;
+    for (auto _ : state) {
+        SceneObject& big = SceneLoader::Instantiate(world, "Templates/Big");
+        state.PauseTiming();
+        world.Destroy(big);
+        world.Frame(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["us_per_object"] = benchmark::Counter(
+        1000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_Instantiate1000ObjectTemplate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
