@@ -537,6 +537,7 @@ void PhysicsWorld::SyncScale(Collider& collider) {
     collider.m_shapeData->Top()->setLocalScaling(ToBt(glm::max(scale, glm::vec3(1e-4f))));
     if (RigidBody* body = collider.m_attachedBody) {
         ApplyMass(*body);
+        body->m_body->activate(true);  // a sleeping body must wake to push out of what it now overlaps
         if (body->m_inWorld) m_dynamics->updateSingleAabb(body->m_body.get());
     }
     if (collider.m_standalone) m_dynamics->updateSingleAabb(collider.m_standalone.get());
