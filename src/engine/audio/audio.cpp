@@ -1,0 +1,112 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+void MixCallback(void* userdata, Uint8* stream, int length) {
+    auto* mixer = static_cast<AudioMixer*>(userdata);
+    mixer->MixInto(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+}
+
+// The SDL audio device, closed (and the subsystem released, if we started it) on reset.
+class AudioDevice {
+public:
+    ~AudioDevice() { Close(); }
+    bool Open(AudioMixer& mixer) {
+        if (m_id != 0) return true;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail("could not start SDL audio");
+            m_ownsSubsystem = true;
+        }
+        const char* driver = SDL_GetCurrentAudioDriver();
+        const std::string_view name = driver ? driver : "";
+        if (name.empty() || name == "dummy" || name == "disk") return false;  // nobody would hear it
+        SDL_AudioSpec want{};
+        want.freq = AudioClip::kSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = MixCallback;
+        want.userdata = &mixer;
+        SDL_AudioSpec have{};
+        m_id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
+        if (m_id == 0) return Fail("could not open an audio device");
+        SDL_PauseAudioDevice(m_id, 0);
+        return true;
+    }
+    void Close() {
+        if (m_id != 0 && SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(m_id);
+        m_id = 0;
+        if (m_ownsSubsystem && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_ownsSubsystem = false;
+    }
+    bool IsOpen() const { return m_id != 0; }
+
+private:
+    bool Fail(const char* what) {
+        std::cerr << "audio: " << what << " (" << SDL_GetError() << "); mixing without sound\n";
+        return false;
+    }
+    SDL_AudioDeviceID m_id = 0;
+    bool m_ownsSubsystem = false;
+};
+
+struct AudioState {
+    AudioMixer mixer;
+    AudioDevice device;  // declared after the mixer: closed before the mixer it feeds is gone
+    std::vector<float> lastFrame;
+};
+
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+
+}  // namespace
+
+AudioMixer& Audio::Mixer() {
+    return State().mixer;
+}
+
+bool Audio::Install(World& world, AudioOutput output) {
+    AudioState& state = State();
+    if (output == AudioOutput::Automatic && state.device.Open(state.mixer)) return true;
+    // Whole frames only; the remainder carries over so no sample is lost or doubled.
+    world.AddStageHook(FrameStage::Render, [remainder = 0.0](World& w) mutable {
+        AudioState& s = State();
+        if (s.device.IsOpen()) return;
+        const double owed = w.GetClock().UnscaledDeltaSeconds() * AudioClip::kSampleRate + remainder;
+        const double frames = std::floor(owed);
+        remainder = owed - frames;
+        s.lastFrame.resize(static_cast<std::size_t>(frames));
+        s.mixer.MixInto(s.lastFrame.data(), s.lastFrame.size());
+    });
+    return false;
+}
+
+bool Audio::HasDevice() {
+    return State().device.IsOpen();
+}
+
+const std::vector<float>& Audio::LastFrameOutput() {
+    return State().lastFrame;
+}
+
+void Audio::Shutdown() {
+    AudioState& state = State();
+    state.device.Close();
+    state.mixer.StopAll();
+    state.lastFrame.clear();
+}
+
+}  // namespace engine
