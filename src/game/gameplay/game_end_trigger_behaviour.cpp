@@ -1,0 +1,21 @@
+#include "game/gameplay/game_end_trigger_behaviour.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/data/event_log.h"
+#include "engine/physics/collider.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/game_end_controller.h"
+
+void GameEndTriggerBehaviour::OnCreated() {
+    _gameEndController = Object().FindInParents<GameEndController>();
+}
+
+void GameEndTriggerBehaviour::OnTriggerEntered(engine::Collider& other) {
+    if (_isTriggered) return;
+    GameControl* ball = other.Object().Get<GameControl>();
+    if (!ball) return;
+    ball->IsGameEndStarted = true;
+    _isTriggered = true;
+    engine::EventLog::Write("game_end_started");
+    if (_gameEndController) _gameEndController->StartRunning();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Makes the ball grow while it rolls through snow and shrink while it touches
+// lava, fire or obstacles; its local scale x is the size the rest of the game
+// reads. Responsible for: growth per physics step with the mass that follows
+// from the size, the player camera's pull-back as the ball grows, and the
+// hazard particle effects.
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/data/type_description.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/particles.h"
+
+class SnowballScaleController : public engine::Component {
+public:
+    static constexpr float kMinGrowingScale = 0.5f;  // at or below this size nothing grows or shrinks
+    static constexpr float kMinMass = 0.5f;
+    static constexpr float kMaxMass = 2.0f;
+
+    static void Describe(engine::Describer<SnowballScaleController>& d);
+
+    // Grows the scale by PlusVector * amount over one physics step and recomputes
+    // the mass from it.
+    void GrowthScale(int amount = 1);
+    // Shrinks every axis by `scale` per second over one physics step and plays
+    // the snow effect (particle) or the steam effect (!particle).
+    void ShrinkSnowball(bool particle, float scale = 0.7f);
+    // The mass a ball of local scale x `scaleX` gets after a growth step of
+    // `dtSeconds`.
+    static float MassFor(float scaleX, float dtSeconds);
+
+    glm::vec3 PlusVector{0.0f};  // growth of the scale per second of snow contact
+                                 // (times GrowthAmount once)
+    float GrowthAmount = 1.0f;   // growth strength; also the numerator of the camera pull-back
+
+protected:
+    void OnCreated() override;
+    void OnTriggerStaying(engine::Collider& other) override;
+
+private:
+    void PullCameraBack() const;
+
+    int _cameraDistanceRate = 100;
+    engine::Ref<engine::Particles> _snowballSnowEffect;
+    engine::Ref<engine::Particles> _snowballWaterEffect;
+    engine::Ref<engine::RigidBody> _rigidbody;
+};
