@@ -1,0 +1,23 @@
+#include "game/flow/flow_module.h"
+
+#include "engine/data/component_registry.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/content_base.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_panel.h"
+#include "game/flow/internet_connection_controller.h"
+#include "game/flow/level_base.h"
+#include "game/flow/transition_controller.h"
+
+void RegisterFlowComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<GameManager>("GameManager");
+    ComponentRegistry::Register<GameController>("GameController");
+    ComponentRegistry::Register<TransitionController>("TransitionController");
+    ComponentRegistry::Register<InternetConnectionController>("InternetConnectionController");
+    ComponentRegistry::Register<CanvasController>("CanvasController");
+    ComponentRegistry::Register<ContentBase>("ContentBase");
+    ComponentRegistry::Register<GamePanel>("GamePanel");
+    ComponentRegistry::Register<LevelBase>("LevelBase");
+}

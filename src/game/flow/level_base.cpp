@@ -1,0 +1,17 @@
+#include "game/flow/level_base.h"
+
+#include "engine/data/event_log.h"
+#include "engine/tween/tween.h"
+#include "game/core/object_pool.h"
+
+void LevelBase::OnDisabled() {
+    ObjectPool::TakeBackAllPooledObjects();
+}
+
+void LevelBase::CompleteLevel(bool state, float delay) {
+    // The timer holds only the outcome, so it fires even after this level is gone.
+    engine::Tween::DelayedCall(delay, [state] {
+        engine::EventLog::Write("level_completed", {{"success", state}});
+        LevelCompleted.Raise(state);
+    });
+}
