@@ -1,0 +1,77 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/screen.h"
+#include "engine/ui/enum_names.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace engine {
+
+void FieldTraits<CanvasMatch>::Read(const nlohmann::json& j, CanvasMatch& out, ReadContext& ctx) {
+    ReadEnumByName<CanvasMatch>(
+        j, out, ctx,
+        {{"Fit", CanvasMatch::Fit}, {"Width", CanvasMatch::Width}, {"Height", CanvasMatch::Height}});
+}
+
+void Canvas::Describe(Describer<Canvas>& d) {
+    d.Field("referenceResolution", &Canvas::m_referenceResolution)
+        .Field("match", &Canvas::m_match)
+        .Field("sortOrder", &Canvas::m_sortOrder);
+}
+
+void Canvas::OnCreated() {
+    if (!Object().Get<UiRect>()) Object().Add<UiRect>();
+    ApplyLayout();
+}
+
+float Canvas::ScaleFactor() const {
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
+    const glm::vec2 reference = glm::max(m_referenceResolution, glm::vec2(1.0f));
+    const float byWidth = width / reference.x;
+    const float byHeight = height / reference.y;
+    float scale = 1.0f;
+    switch (m_match) {
+        case CanvasMatch::Fit:
+            scale = std::min(byWidth, byHeight);
+            break;
+        case CanvasMatch::Width:
+            scale = byWidth;
+            break;
+        case CanvasMatch::Height:
+            scale = byHeight;
+            break;
+    }
+    // A minimised window has no size; keep the layout finite instead of dividing by zero.
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+glm::vec2 Canvas::CanvasSize() const {
+    return glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) /
+           ScaleFactor();
+}
+
+void Canvas::ApplyLayout() {
+    const UiRect* rect = Object().Get<UiRect>();
+    const glm::vec2 pivot = rect ? rect->Pivot() : glm::vec2(0.5f);
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    Transform& transform = GetTransform();
+    const glm::vec2 position = pivot * screen;
+    transform.SetLocalPosition({position.x, position.y, 0.0f});
+    transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const float scale = ScaleFactor();
+    transform.SetLocalScale({scale, scale, 1.0f});
+}
+
+void Canvas::Draw(UiRenderer& renderer) {
+    renderer.DrawCanvas(*this);
+}
+
+glm::vec2 Canvas::WindowToScreen(glm::vec2 windowPixels) {
+    return {windowPixels.x, static_cast<float>(Screen::Height()) - windowPixels.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/ui/pointer_router.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_handler.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+namespace {
+
+// Root canvases, highest sort order first (hit testing goes top-down).
+std::vector<Canvas*> CanvasesTopFirst(World& world) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : world.FindAll<Canvas>()) {
+        if (!canvas->Enabled()) continue;
+        const SceneObject* parent = canvas->Object().Parent();
+        if (parent && parent->FindInParents<Canvas>()) continue;  // nested: part of the outer tree
+        canvases.push_back(canvas);
+    }
+    std::reverse(canvases.begin(), canvases.end());  // equal orders: the later one is on top
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() > b->SortOrder(); });
+    return canvases;
+}
+
+bool CatchesPointer(const SceneObject& object) {
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyPending() || !component->Enabled()) continue;
+        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
+            if (graphic->RaycastTarget()) return true;
+        } else if (const auto* group = dynamic_cast<const UiGroup*>(component.get())) {
+            if (group->BlocksPointer()) return true;
+        }
+    }
+    return false;
+}
+
+bool PassesPointer(const SceneObject& object) {
+    for (const UiGroup* group : object.GetAll<UiGroup>()) {
+        if (group->Enabled() && !group->BlocksPointer()) return true;
+    }
+    return false;
+}
+
+// Depth first in draw order; the last hit is the topmost.
+void FindLastHit(SceneObject& object, glm::vec2 screen, SceneObject*& last) {
+    if (!object.IsActiveSelf() || object.IsDestroyPending()) return;
+    if (PassesPointer(object)) return;
+    if (CatchesPointer(object)) {
+        const UiRect* rect = object.Get<UiRect>();
+        if (rect && rect->ContainsScreenPoint(screen)) last = &object;
+    }
+    for (SceneObject* child : object.Children()) FindLastHit(*child, screen, last);
+}
+
+std::vector<PointerHandler*> HandlersOf(SceneObject& object) {
+    std::vector<PointerHandler*> handlers;
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyPending() || !component->IsActiveAndEnabled()) continue;
+        if (auto* handler = dynamic_cast<PointerHandler*>(component.get())) handlers.push_back(handler);
+    }
+    return handlers;
+}
+
+template <class F>
+void Send(const Ref<SceneObject>& target, F&& call) {
+    SceneObject* object = target.Get();
+    if (!object || object->IsDestroyPending() || !object->IsActiveInHierarchy()) return;
+    for (PointerHandler* handler : HandlersOf(*object)) call(*handler);
+}
+
+}  // namespace
+
+PointerRouter& PointerRouter::Instance() {
+    static PointerRouter router;
+    return router;
+}
+
+void PointerRouter::Push(const PointerSample& sample) {
+    m_queue.push_back(sample);
+}
+
+void PointerRouter::Reset() {
+    m_queue.clear();
+    m_presses.clear();
+    m_primaryFinger = -1;
+}
+
+void PointerRouter::Process(World& world) {
+    // Handlers may push samples (a replay, a test); those wait for the next stage.
+    std::vector<PointerSample> samples;
+    samples.swap(m_queue);
+    for (const PointerSample& sample : samples) Handle(world, sample);
+}
+
+SceneObject* PointerRouter::Raycast(World& world, glm::vec2 screen) {
+    for (Canvas* canvas : CanvasesTopFirst(world)) {
+        SceneObject* last = nullptr;
+        FindLastHit(canvas->Object(), screen, last);
+        if (last) return last;
+    }
+    return nullptr;
+}
+
+SceneObject* PointerRouter::FindTarget(World& world, glm::vec2 screen, SceneObject** hit) {
+    SceneObject* top = Raycast(world, screen);
+    if (hit) *hit = top;
+    for (SceneObject* o = top; o; o = o->Parent()) {
+        if (!HandlersOf(*o).empty()) return o;
+    }
+    return nullptr;
+}
+
+bool PointerRouter::Accepts(int finger, PointerKind kind) {
+    if (m_multiTouch) return true;
+    // A press begun while multi-touch was on still ends normally.
+    if (kind == PointerKind::Up && finger != m_primaryFinger && m_presses.count(finger)) return true;
+    if (m_primaryFinger < 0 && kind == PointerKind::Down) m_primaryFinger = finger;
+    return finger == m_primaryFinger;
+}
+
+void PointerRouter::Handle(World& world, const PointerSample& sample) {
+    if (!Accepts(sample.finger, sample.kind)) return;
+    const glm::vec2 screen = Canvas::WindowToScreen(sample.windowPixels);
+    switch (sample.kind) {
+        case PointerKind::Down:
+            HandleDown(world, sample.finger, screen);
+            break;
+        case PointerKind::Move:
+            HandleMove(sample.finger, screen);
+            break;
+        case PointerKind::Up:
+            HandleUp(world, sample.finger, screen);
+            break;
+    }
+}
+
+void PointerRouter::HandleDown(World& world, int finger, glm::vec2 screen) {
+    // A second down without an up (a lost release) ends the old press first.
+    if (m_presses.count(finger)) HandleUp(world, finger, screen);
+    Press press;
+    press.target = FindTarget(world, screen);
+    press.pressPosition = screen;
+    press.lastDragPosition = screen;
+    m_presses[finger] = press;
+
+    PointerEventData data;
+    data.finger = finger;
+    data.position = screen;
+    data.pressPosition = screen;
+    data.pressTarget = press.target;
+    data.currentTarget = press.target;
+    Send(press.target, [&](PointerHandler& h) { h.OnPointerDown(data); });
+}
+
+void PointerRouter::HandleMove(int finger, glm::vec2 screen) {
+    auto it = m_presses.find(finger);
+    if (it == m_presses.end()) return;  // hovering: no notification
+    Press& press = it->second;
+    if (!press.target) return;  // pressed on nothing or on a blocker
+    PointerEventData data;
+    data.finger = finger;
+    data.position = screen;
+    data.pressPosition = press.pressPosition;
+    data.pressTarget = press.target;
+    if (!press.dragging) {
+        if (glm::length(screen - press.pressPosition) < m_dragThreshold) return;
+        press.dragging = true;
+        data.dragging = true;
+        data.delta = screen - press.lastDragPosition;
+        Send(press.target, [&](PointerHandler& h) { h.OnBeginDrag(data); });
+    }
+    data.dragging = true;
+    data.delta = screen - press.lastDragPosition;
+    press.lastDragPosition = screen;
+    Send(press.target, [&](PointerHandler& h) { h.OnDrag(data); });
+}
+
+void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {
+    auto it = m_presses.find(finger);
+    if (it == m_presses.end()) return;
+    const Press press = it->second;
+    m_presses.erase(it);
+    if (finger == m_primaryFinger) m_primaryFinger = -1;
+    if (!press.target) return;
+
+    PointerEventData data;
+    data.finger = finger;
+    data.position = screen;
+    data.pressPosition = press.pressPosition;
+    data.delta = screen - press.lastDragPosition;
+    data.dragging = press.dragging;
+    data.pressTarget = press.target;
+    data.currentTarget = FindTarget(world, screen);
+    Send(press.target, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    if (data.currentTarget && data.currentTarget == press.target) {
+        Send(press.target, [&](PointerHandler& h) { h.OnPointerClick(data); });
+    }
+    if (press.dragging) Send(press.target, [&](PointerHandler& h) { h.OnEndDrag(data); });
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/ui/ui.h"
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace engine {
+
+namespace {
+
+// Parents first, so each child's anchors see its parent's final size; inactive objects
+// too, so a panel shown later is already in place.
+void LayoutTree(SceneObject& object) {
+    if (object.IsDestroyPending()) return;
+    if (UiRect* rect = object.Get<UiRect>()) rect->SyncLayout();
+    for (SceneObject* child : object.Children()) LayoutTree(*child);
+}
+
+}  // namespace
+
+void Ui::Layout(World& world) {
+    for (Canvas* canvas : world.FindAll<Canvas>(true)) {
+        const SceneObject* parent = canvas->Object().Parent();
+        if (parent && parent->FindInParents<Canvas>()) continue;  // laid out with its outer canvas
+        LayoutTree(canvas->Object());
+    }
+}
+
+void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer) {
+    if (!renderer) renderer = std::make_shared<UiRenderer>();
+    world.AddStageHook(FrameStage::Pointer, [](World& w) {
+        Layout(w);
+        PointerRouter::Instance().Process(w);
+    });
+    world.AddStageHook(FrameStage::Render, [renderer](World& w) {
+        Layout(w);
+        renderer->DrawWorld(w);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// Hooks the UI into a world's frame loop: the layout pass and pointer routing at the
+// pointer stage, and the layout pass and drawing of every canvas at the render stage.
+// Call Install after the 3D renderer has attached its own render hook, so the UI is
+// drawn over the scene.
+#include <memory>
+
+namespace engine {
+
+class UiRenderer;
+class World;
+
+class Ui {
+public:
+    // Attaches the hooks; `renderer` draws (nullptr: a renderer owned by the hooks). Safe
+    // to call once per world.
+    static void Install(World& world, std::shared_ptr<UiRenderer> renderer = nullptr);
+    // Brings every UiRect of every canvas in line with its anchors and the window size.
+    static void Layout(World& world);
+};
+
+}  // namespace engine

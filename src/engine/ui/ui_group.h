@@ -1,0 +1,40 @@
+#pragma once
+// Alpha, interactability and pointer blocking for a UI subtree, inherited by children:
+// the drawn alpha is the product of every group above an element, a group that is not
+// interactable disables the buttons below it, and a group that does not block lets
+// pointers pass through its whole subtree.
+//
+// Data file fields (all optional):
+//   "alpha": 0..1            default 1
+//   "interactable": bool     default true
+//   "blocksPointer": bool    default true; true: the group's own rectangle catches pointer
+//                            input (even at alpha 0) and its children can be hit;
+//                            false: nothing in the subtree is hit, pointers reach what is below
+#include "engine/core/component.h"
+#include "engine/data/type_description.h"
+
+namespace engine {
+
+class UiGroup : public Component {
+public:
+    static void Describe(Describer<UiGroup>& d);
+
+    float Alpha() const { return m_alpha; }
+    void SetAlpha(float alpha);  // clamped to 0..1
+    bool Interactable() const { return m_interactable; }
+    void SetInteractable(bool interactable) { m_interactable = interactable; }
+    bool BlocksPointer() const { return m_blocksPointer; }
+    void SetBlocksPointer(bool blocks) { m_blocksPointer = blocks; }
+
+    // Product of the alphas of the enabled groups on `object` and its ancestors.
+    static float EffectiveAlpha(const SceneObject& object);
+    // False when an enabled group on `object` or an ancestor is not interactable.
+    static bool EffectiveInteractable(const SceneObject& object);
+
+private:
+    float m_alpha = 1.0f;
+    bool m_interactable = true;
+    bool m_blocksPointer = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/ui/ui_module.h"
+
+#include "engine/data/component_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+void RegisterUiModule() {
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<UiRect>("UiRect");
+    ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<Label>("Label");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<UiGroup>("UiGroup");
+}
+
+}  // namespace engine

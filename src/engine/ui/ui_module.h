@@ -1,0 +1,8 @@
+#pragma once
+// Registration of the UI layer's component types under the names data files use.
+namespace engine {
+
+// Registers Canvas, UiRect, Image, Label, Button and UiGroup with the ComponentRegistry.
+void RegisterUiModule();
+
+}  // namespace engine
