@@ -14,7 +14,7 @@ Joint::~Joint() {
 }
 
 void Joint::Describe(Describer<Joint>& d) {
-    d.Field("type", &Joint::m_type);
+    d.Field("jointType", &Joint::m_type);
     d.Field("connectedBody", &Joint::m_connectedBody);
     d.Field("anchor", &Joint::m_anchor);
     d.Field("axis", &Joint::m_axis);

@@ -4,7 +4,7 @@
 // The anchor is where the two meet, in this object's local space; the joint keeps the
 // two bodies' relative pose at the moment it is first made, within the limits.
 //
-// Data fields: "type" ("coneTwist" | "hinge"), "connectedBody" ("@id" of an object
+// Data fields: "jointType" ("coneTwist" | "hinge"), "connectedBody" ("@id" of an object
 // with a RigidBody), "anchor", "axis" (local; the twist axis or the hinge axis),
 // "swingLimit" and "twistLimit" (degrees, cone-twist), "lowLimit" and "highLimit"
 // (degrees, hinge).
