@@ -132,12 +132,14 @@ void UiRenderer::Submit(const UiBatch& batch) {
 }
 
 void UiRenderer::DrawCanvas(Canvas& canvas) {
+    if (!GlContext::Current()) return;  // labels need the GL atlas even to build
     m_batch.Clear();
     BuildCanvas(canvas, m_batch);
     Submit(m_batch);
 }
 
 void UiRenderer::DrawWorld(World& world) {
+    if (!GlContext::Current()) return;  // labels need the GL atlas even to build
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : world.FindAll<Canvas>()) {
         const SceneObject* parent = canvas->Object().Parent();
