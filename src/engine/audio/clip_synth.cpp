@@ -68,7 +68,7 @@ public:
     [[noreturn]] void Fail(const std::string& field, const std::string& expected, const json& got) const {
         std::string place = m_where;
         if (!field.empty()) place += (place.empty() ? "" : ".") + field;
-        std::string message = m_file + ": " + place + ": " + expected;
+        std::string message = m_file + (place.empty() ? "" : ": " + place) + ": " + expected;
         if (!got.is_null()) message += ", got " + got.dump();
         throw DataError(message);
     }

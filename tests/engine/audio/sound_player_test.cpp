@@ -1,0 +1,168 @@
+#include "engine/audio/sound_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_module.h"
+#include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_loader.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (const float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(SNOWROLL_ASSETS);
+        RegisterAudioModule();
+        Audio::Mixer().StopAll();
+        Audio::Mixer().SetBusMuted(AudioBus::Sound, false);
+        Audio::Mixer().SetBusMuted(AudioBus::Music, false);
+        EXPECT_FALSE(Audio::Install(m_world, AudioOutput::Headless));
+    }
+    void TearDown() override { Audio::Shutdown(); }
+
+    // One object carrying a SoundPlayer with the given fields.
+    SoundPlayer& Load(json fields) {
+        fields["type"] = "SoundPlayer";
+        const json doc = {{"objects", {{{"name", "Speaker"}, {"components", {fields}}}}}};
+        const auto roots = SceneLoader::LoadDocument(m_world, doc, "Scenes/SoundTest.json");
+        return *roots.at(0)->Get<SoundPlayer>();
+    }
+    // Runs frames until `done` holds or `limit` frames pass; returns the frames run.
+    template <class F>
+    int RunUntil(F&& done, int limit) {
+        int frames = 0;
+        while (!done() && frames < limit) {
+            m_world.Frame(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    World m_world;
+};
+
+TEST_F(SoundPlayerTest, PlaysWhenEnabledAndDeactivatesItsObjectWhenTheClipEnds) {
+    SoundPlayer& player = Load({{"clip", "Sounds/Coin.json"}, {"deactivateWhenDone", true}});
+    SceneObject& object = player.Object();
+    EXPECT_TRUE(player.IsPlaying());
+    m_world.Frame(kFrame);
+    EXPECT_GT(Peak(Audio::LastFrameOutput()), 0.05f);  // the headless mix hears it
+
+    const int clipFrames = static_cast<int>(std::ceil(player.clip->DurationSeconds() / kFrame));
+    const int frames = RunUntil([&] { return !object.IsActiveSelf(); }, 600);
+    EXPECT_FALSE(object.IsActiveSelf());
+    EXPECT_GE(frames + 1, clipFrames);      // not before the clip has played out
+    EXPECT_LE(frames + 1, clipFrames + 2);  // and within a frame of its end
+    EXPECT_FALSE(player.IsPlaying());
+
+    object.SetActive(true);  // a pool hands the object out again: it plays from the start
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(object.IsActiveSelf());
+}
+
+TEST_F(SoundPlayerTest, WithoutDeactivateWhenDoneTheObjectStaysActive) {
+    SoundPlayer& player = Load({{"clip", "Sounds/Click.json"}});
+    RunUntil([&] { return !player.IsPlaying(); }, 600);
+    EXPECT_FALSE(player.IsPlaying());
+    m_world.Frame(kFrame);
+    EXPECT_TRUE(player.Object().IsActiveSelf());
+    EXPECT_EQ(Peak(Audio::LastFrameOutput()), 0.0f);
+}
+
+TEST_F(SoundPlayerTest, ALoopingPlayerOutlastsItsClipAndStopsWhenDisabled) {
+    SoundPlayer& player = Load({{"clip", "Sounds/Coin.json"}, {"loop", true}, {"deactivateWhenDone", true}});
+    const int clipFrames = static_cast<int>(std::ceil(player.clip->DurationSeconds() / kFrame));
+    for (int i = 0; i < clipFrames * 3; ++i) m_world.Frame(kFrame);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(player.Object().IsActiveSelf());
+    player.Object().SetActive(false);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(Audio::Mixer().VoiceCount(), 0u);
+}
+
+TEST_F(SoundPlayerTest, PlayOnEnableOffWaitsForPlayAndStopNeverDeactivates) {
+    SoundPlayer& player =
+        Load({{"clip", "Sounds/Coin.json"}, {"playOnEnable", false}, {"deactivateWhenDone", true}});
+    m_world.Frame(kFrame);
+    EXPECT_FALSE(player.IsPlaying());
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    player.Stop();
+    for (int i = 0; i < 5; ++i) m_world.Frame(kFrame);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(player.Object().IsActiveSelf());
+}
+
+TEST_F(SoundPlayerTest, MutingTheBusOfAPlayerSilencesIt) {
+    struct Case {
+        json bus;
+        AudioBus muted;
+        bool audible;
+    };
+    const Case cases[] = {
+        {0, AudioBus::Sound, false}, {0, AudioBus::Music, true},        {1, AudioBus::Music, false},
+        {1, AudioBus::Sound, true},  {"Music", AudioBus::Music, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bus.dump() + " muted " + std::to_string(static_cast<int>(c.muted)));
+        Audio::Mixer().SetBusMuted(c.muted, true);
+        SoundPlayer& player = Load({{"clip", "Sounds/Music.json"}, {"bus", c.bus}, {"loop", true}});
+        m_world.Frame(kFrame);
+        m_world.Frame(kFrame);  // past the fade of the first block
+        EXPECT_EQ(Peak(Audio::LastFrameOutput()) > 0.01f, c.audible);
+        m_world.Destroy(player.Object());
+        m_world.Frame(kFrame);
+        EXPECT_EQ(Audio::Mixer().VoiceCount(), 0u);  // destroyed players leave no voice behind
+        Audio::Mixer().SetBusMuted(c.muted, false);
+    }
+}
+
+TEST_F(SoundPlayerTest, BadFieldsFailWithTheFileObjectAndField) {
+    struct Case {
+        json fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"clip", "Sounds/Coin.json"}, {"bus", 2}}, "SoundPlayer.bus: expected 0 (Sound) or 1 (Music)"},
+        {{{"clip", "Sounds/NoSuchSound.json"}}, "Sounds/NoSuchSound.json"},
+        {{{"clip", 5}}, "SoundPlayer.clip: expected a resource path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        try {
+            Load(c.fields);
+            ADD_FAILURE() << "no error";
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Scenes/SoundTest.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(SoundPlayerTest, HeadlessMixingFollowsTheVirtualClockExactly) {
+    Load({{"clip", "Sounds/Music.json"}, {"loop", true}});
+    std::size_t total = 0;
+    for (int i = 0; i < 60; ++i) {
+        m_world.Frame(kFrame);
+        total += Audio::LastFrameOutput().size();
+    }
+    EXPECT_NEAR(static_cast<double>(total), AudioClip::kSampleRate, 1.0);  // one second of sound, no drift
+}
+
+}  // namespace
