@@ -25,7 +25,8 @@ void Camera::Describe(Describer<Camera>& d) {
         .Field("far", &Camera::m_far)
         .Field("clearColor", &Camera::m_clearColor)
         .Field("clear", &Camera::m_clear)
-        .Field("depth", &Camera::m_depth);
+        .Field("depth", &Camera::m_depth)
+        .Field("cullingMask", &Camera::m_cullingMask);
 }
 
 void Camera::OnEnabled() {

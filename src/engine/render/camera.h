@@ -2,6 +2,7 @@
 // The eye the world is drawn from: field of view, clip planes, how the picture is
 // cleared, and conversions between the world and window pixels. Virtual cameras move
 // the main camera's transform and field of view.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     CameraClear Clear() const { return m_clear; }
     void SetClear(CameraClear clear) { m_clear = clear; }
     int Depth() const { return m_depth; }  // cameras draw in increasing depth
+    // Bit n set: objects on physics layer n are drawn by this camera.
+    std::uint32_t CullingMask() const { return m_cullingMask; }
+    void SetCullingMask(std::uint32_t mask) { m_cullingMask = mask; }
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (m_cullingMask >> layer) & 1u; }
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
@@ -61,6 +66,7 @@ private:
     Color m_clearColor{0.55f, 0.7f, 0.85f, 1.0f};
     CameraClear m_clear = CameraClear::Sky;
     int m_depth = 0;
+    std::uint32_t m_cullingMask = 0xFFFFFFFFu;
     std::uint64_t m_enabledOrder = 0;
 };
 

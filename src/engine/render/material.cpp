@@ -60,15 +60,16 @@ const nlohmann::json& Section(const nlohmann::json& json, const char* name, cons
 
 Material::Material(std::shared_ptr<Shader> shader) : m_shader(std::move(shader)) {}
 
+void Material::RegisterLoader() {
+    Resources::SetLoader<Material>([](const std::string& path) {
+        const std::string file = path.ends_with(".json") ? path : path + ".json";
+        return FromJson(Resources::LoadJson(file), file);
+    });
+}
+
 std::shared_ptr<Material> Material::Load(const std::string& relativePath) {
-    static bool loaderSet = false;
-    if (!loaderSet) {
-        Resources::SetLoader<Material>([](const std::string& path) {
-            const std::string file = path.ends_with(".json") ? path : path + ".json";
-            return FromJson(Resources::LoadJson(file), file);
-        });
-        loaderSet = true;
-    }
+    static const bool registered = (RegisterLoader(), true);
+    (void)registered;
     return Resources::Load<Material>(relativePath);
 }
 

@@ -34,6 +34,7 @@ public:
 
     // Loads "Materials/Name(.json)" through Resources (cached, so shared by its users).
     static std::shared_ptr<Material> Load(const std::string& relativePath);
+    static void RegisterLoader();  // lets fields of type shared_ptr<Material> name "Materials/Name"
     // Builds a material from its JSON; errors name `fileName` and the offending key.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& json, const std::string& fileName);
 

@@ -146,17 +146,18 @@ Shader::~Shader() {
     if (m_program && m_generation == GlContext::Generation()) glDeleteProgram(m_program);
 }
 
+void Shader::RegisterLoader() {
+    Resources::SetLoader<Shader>([](const std::string& path) {
+        const std::string base = path.rfind("Shaders/", 0) == 0 ? path.substr(8) : path;
+        return std::make_shared<Shader>(base, ReadStage("Shaders/" + base + ".vert"),
+                                        ReadStage("Shaders/" + base + ".frag"));
+    });
+}
+
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
-    static bool loaderSet = false;
-    if (!loaderSet) {
-        Resources::SetLoader<Shader>([](const std::string& path) {
-            const std::string base = path.rfind("Shaders/", 0) == 0 ? path.substr(8) : path;
-            return std::make_shared<Shader>(base, ReadStage("Shaders/" + base + ".vert"),
-                                            ReadStage("Shaders/" + base + ".frag"));
-        });
-        loaderSet = true;
-    }
-    return Resources::Load<Shader>("Shaders/" + name);
+    static const bool registered = (RegisterLoader(), true);
+    (void)registered;
+    return Resources::Load<Shader>(name.rfind("Shaders/", 0) == 0 ? name : "Shaders/" + name);
 }
 
 void Shader::Use() const {

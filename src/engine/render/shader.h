@@ -43,6 +43,7 @@ public:
 
     // Loads "Shaders/<name>.vert" and "Shaders/<name>.frag" (cached through Resources).
     static std::shared_ptr<Shader> Find(const std::string& name);
+    static void RegisterLoader();  // lets fields of type shared_ptr<Shader> name "Shaders/Name"
     // Reads a shader file with its includes expanded, for callers that build a Stage.
     static Stage ReadStage(const std::string& relativePath);
     // The text put before every stage (version line and precision) on this platform.

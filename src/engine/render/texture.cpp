@@ -81,17 +81,18 @@ Texture::~Texture() {
     if (m_id && m_generation == GlContext::Generation()) glDeleteTextures(1, &m_id);
 }
 
+void Texture::RegisterLoader() {
+    Resources::SetLoader<Texture>([](const std::string& path) {
+        if (!Resources::Exists(path)) throw DataError(path + ": texture file not found");
+        auto texture = FromFile(Resources::Resolve(path).string(), path);
+        texture->SetFilter(TextureFilter::Trilinear);
+        return texture;
+    });
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& relativePath) {
-    static bool loaderSet = false;
-    if (!loaderSet) {
-        Resources::SetLoader<Texture>([](const std::string& path) {
-            if (!Resources::Exists(path)) throw DataError(path + ": texture file not found");
-            auto texture = FromFile(Resources::Resolve(path).string(), path);
-            texture->SetFilter(TextureFilter::Trilinear);
-            return texture;
-        });
-        loaderSet = true;
-    }
+    static const bool registered = (RegisterLoader(), true);
+    (void)registered;
     return Resources::Load<Texture>(relativePath);
 }
 

@@ -32,6 +32,7 @@ public:
     // A PNG (or any stb_image format) under assets, e.g. "Textures/Snow.png"; throws
     // DataError naming the file when it is missing or not an image. Cached by Resources.
     static std::shared_ptr<Texture> Load(const std::string& relativePath);
+    static void RegisterLoader();  // lets fields of type shared_ptr<Texture> name image paths
     // Decodes an image file from disk (no cache); throws DataError on failure.
     static std::shared_ptr<Texture> FromFile(const std::string& path, const std::string& shownName);
     // RGBA8 texels, 4 bytes each, bottom row first; throws std::invalid_argument on a size mismatch.
