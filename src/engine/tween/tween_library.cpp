@@ -512,7 +512,8 @@ void TweenLibrary::StartSequenceLoop(std::uint32_t index) {
 bool TweenLibrary::MoveSequenceTo(std::uint32_t index, double position) {
     SequenceRecord& s = m_sequences[index];
     const std::uint32_t generation = s.generation;
-    const bool forward = position >= s.position;
+    // The loop sets the direction; items settle once per loop at the end they run towards.
+    const bool forward = !IsBackward(s.loopType, s.loop);
     const std::size_t count = s.items.size();
     for (std::size_t k = 0; k < count; ++k) {
         SequenceItem& item = s.items[forward ? k : count - 1 - k];
