@@ -165,4 +165,19 @@ TEST_F(SoundPlayerTest, HeadlessMixingFollowsTheVirtualClockExactly) {
     EXPECT_NEAR(static_cast<double>(total), AudioClip::kSampleRate, 1.0);  // one second of sound, no drift
 }
 
+TEST(AudioOutput, ASilentDriverFallsBackToMixingEachFrame) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    World world;
+    EXPECT_FALSE(Audio::Install(world));
+    EXPECT_FALSE(Audio::HasDevice());
+    const auto clip = std::make_shared<AudioClip>(std::vector<float>(2000, 0.5f));
+    const VoiceId voice = Audio::Mixer().Play(clip, AudioBus::Sound);
+    world.Frame(kFrame);
+    ASSERT_NEAR(static_cast<double>(Audio::LastFrameOutput().size()), 735.0, 1.0);  // 1/60 s at 44.1 kHz
+    EXPECT_EQ(Audio::LastFrameOutput()[0], 0.5f);
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    EXPECT_FALSE(Audio::Mixer().IsPlaying(voice));  // 2000 samples are under three frames
+    Audio::Shutdown();
+}
+
 }  // namespace
