@@ -1,3 +1,9 @@
 #include "game/game_module.h"
 
-void RegisterGameComponents() {}
+#include "game/core/core_module.h"
+#include "game/flow/flow_module.h"
+
+void RegisterGameComponents() {
+    RegisterCoreComponents();
+    RegisterFlowComponents();
+}
