@@ -1,6 +1,7 @@
 #include "game/flow/flow_module.h"
 
 #include "engine/data/component_registry.h"
+#include "engine/ui/ui_actions.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/content_base.h"
 #include "game/flow/game_controller.h"
@@ -8,6 +9,7 @@
 #include "game/flow/game_panel.h"
 #include "game/flow/internet_connection_controller.h"
 #include "game/flow/level_base.h"
+#include "game/flow/start_panel.h"
 #include "game/flow/transition_controller.h"
 
 void RegisterFlowComponents() {
@@ -19,5 +21,12 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<CanvasController>("CanvasController");
     ComponentRegistry::Register<ContentBase>("ContentBase");
     ComponentRegistry::Register<GamePanel>("GamePanel");
+    ComponentRegistry::Register<StartPanel>("StartPanel");
     ComponentRegistry::Register<LevelBase>("LevelBase");
+    // Buttons in scene files bind these by name.
+    static bool actionsRegistered = false;
+    if (actionsRegistered) return;
+    actionsRegistered = true;
+    engine::UiActions::Register<StartPanel>("PressSettingsButton", &StartPanel::PressSettingsButton);
+    engine::UiActions::Register<StartPanel>("PressSkinButton", &StartPanel::PressSkinButton);
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_module.h"
 #include "game/core/core_module.h"
 #include "game/flow/flow_module.h"
 
@@ -14,14 +16,17 @@ SpineTestWorld::SpineTestWorld() {
     engine::Resources::SetRoot(m_assets);
     engine::Prefs::Open(m_assets / "prefs.json");
     engine::Prefs::EraseAll();
+    engine::RegisterUiModule();
     RegisterCoreComponents();
     RegisterFlowComponents();
     auto events = m_events;
     engine::EventLog::SetListener([events](const nlohmann::json& record) { events->push_back(record); });
     m_world = std::make_unique<engine::World>();
+    engine::Tween::Install(*m_world);
 }
 
 SpineTestWorld::~SpineTestWorld() {
+    engine::Tween::KillAll();
     m_world.reset();
     engine::EventLog::SetListener(nullptr);
     engine::Prefs::EraseAll();
