@@ -25,8 +25,8 @@ void FieldTraits<TextAlign>::Read(const nlohmann::json& j, TextAlign& out, ReadC
 void Label::Describe(Describer<Label>& d) {
     d.Base<Graphic>()
         .Field("text", &Label::m_text)
-        .Field("font", &Label::m_fontName)
-        .Field("boldFont", &Label::m_boldFontName)
+        .Field("font", &Label::m_font)
+        .Field("boldFont", &Label::m_boldFont)
         .Field("fontSize", &Label::m_fontSize)
         .Field("alignment", &Label::m_alignment)
         .Field("wordWrap", &Label::m_wordWrap)
@@ -43,8 +43,8 @@ void Label::OnCreated() {
 }
 
 void Label::ResolveFonts() {
-    if (!m_font || m_font->Name() != m_fontName) m_font = Font::Find(m_fontName);
-    if (!m_boldFont || m_boldFont->Name() != m_boldFontName) m_boldFont = Font::Find(m_boldFontName);
+    if (!m_font) m_font = Font::Find(kDefaultFont);
+    if (!m_boldFont) m_boldFont = Font::Find(kDefaultBoldFont);
     m_layoutValid = false;
 }
 
@@ -76,13 +76,11 @@ void Label::SetRichText(bool enabled) {
 
 void Label::SetFont(const std::string& name) {
     m_font = Font::Find(name);
-    m_fontName = name;
     m_layoutValid = false;
 }
 
 void Label::SetBoldFont(const std::string& name) {
     m_boldFont = Font::Find(name);
-    m_boldFontName = name;
     m_layoutValid = false;
 }
 

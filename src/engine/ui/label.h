@@ -48,6 +48,8 @@ public:
     void SetRichText(bool enabled);
     void SetFont(const std::string& name);      // throws DataError for an unknown font
     void SetBoldFont(const std::string& name);  // throws DataError for an unknown font
+    static constexpr const char* kDefaultFont = "DejaVuSans";
+    static constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold";
     void SetOutline(Color color, float width);
     void SetShadow(Color color, glm::vec2 offset);
 
@@ -62,12 +64,10 @@ protected:
     void OnCreated() override;
 
 private:
-    void ResolveFonts();
+    void ResolveFonts();  // the default fonts where none was set
     void EmitGlyphs(UiBatch& batch, const glm::mat4& world, glm::vec2 offset, const Color* tint, float alpha);
 
     std::string m_text;
-    std::string m_fontName = "DejaVuSans";
-    std::string m_boldFontName = "DejaVuSans-Bold";
     float m_fontSize = 48.0f;
     TextAlign m_alignment = TextAlign::Center;
     bool m_wordWrap = true;
@@ -78,7 +78,7 @@ private:
     Color m_shadowColor = Color(0.0f, 0.0f, 0.0f, 0.5f);
     glm::vec2 m_shadowOffset{0.0f};
 
-    std::shared_ptr<Font> m_font;
+    std::shared_ptr<Font> m_font;  // data files name it; loaded through Resources
     std::shared_ptr<Font> m_boldFont;
     // Cache key of the last layout.
     bool m_layoutValid = false;

@@ -1,8 +1,10 @@
 #include "engine/ui/ui_module.h"
 
 #include "engine/data/component_registry.h"
+#include "engine/data/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_group.h"
@@ -17,6 +19,8 @@ void RegisterUiModule() {
     ComponentRegistry::Register<Label>("Label");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<UiGroup>("UiGroup");
+    // Label fields name fonts as "DejaVuSans"; Font::Find checks the name and finds the file.
+    Resources::SetLoader<Font>([](const std::string& name) { return Font::Find(name); });
 }
 
 }  // namespace engine
