@@ -1,2 +1,7 @@
 // Starts the game: the engine's application runs the main scene with the game's components.
-int main() { return 0; }
+#include "engine/app/application.h"
+#include "game/game_module.h"
+
+int main(int argc, char** argv) {
+    return engine::Application::Run(argc, argv, RegisterGameComponents);
+}

@@ -1,0 +1,418 @@
+#include "engine/app/application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "engine/app/command_line_error.h"
+#include "engine/app/quit_signal.h"
+#include "engine/app/replay_script.h"
+#include "engine/app/screenshot_schedule.h"
+#include "engine/audio/audio.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/data_error.h"
+#include "engine/data/event_log.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_loader.h"
+#include "engine/debugpanel/debug_panel.h"
+#include "engine/debugpanel/debug_panel_view.h"
+#include "engine/device/device.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/screenshot.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+// ---- Run state ----
+
+AppOptions g_options;
+bool g_running = false;
+bool g_quitRequested = false;
+constexpr float kVirtualFrameSeconds = 1.0f / 60.0f;
+
+PointerKind ToPointerKind(ReplayScript::Kind kind) {
+    switch (kind) {
+        case ReplayScript::Kind::Down:
+            return PointerKind::Down;
+        case ReplayScript::Kind::Move:
+            return PointerKind::Move;
+        case ReplayScript::Kind::Up:
+            return PointerKind::Up;
+    }
+    return PointerKind::Move;
+}
+
+std::uint64_t ChooseSeed(const AppOptions& options) {
+    if (options.seed) return *options.seed;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+// ---- The loop of one run ----
+
+class Application::Loop {
+public:
+    Loop(const AppOptions& options, std::function<void()> registerGame);
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+    int Run();
+
+private:
+    void TearDown();  // idempotent
+    void OpenServices();
+    void OpenWindow();
+    void BuildWorld(const std::function<void()>& registerGame);
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandlePointer(const SDL_Event& event);
+    void SetPaused(bool paused);
+    void FeedReplay();
+    void ApplyScheduledOffline();
+    void TakeScreenshots();
+    void WaitForFrameEnd(std::uint64_t frameStart) const;
+    int FingerIndex(SDL_FingerID id, bool allocate);
+    float MeasureFrameSeconds();
+
+    const AppOptions& m_options;
+    std::optional<ReplayScript> m_replay;
+    ScreenshotSchedule m_screenshots;
+    QuitSignal m_signals;
+    std::unique_ptr<GlContext> m_gl;
+    std::unique_ptr<DebugPanelView> m_panelView;
+    std::unique_ptr<World> m_world;
+    std::map<SDL_FingerID, int> m_fingers;
+    Event<>::Handle m_prefsSavedHandle = 0;
+    Event<const DebugPanel::Entry&>::Handle m_debugActionHandle = 0;
+    std::uint64_t m_lastCounter = 0;
+    bool m_paused = false;
+    bool m_quit = false;
+    bool m_offlineApplied = false;
+    int m_exitCode = 0;
+};
+
+Application::Loop::Loop(const AppOptions& options, std::function<void()> registerGame)
+    : m_options(options), m_screenshots(options.screenshots) {
+    // Bad input files fail before a window opens.
+    if (options.replayFile) m_replay = ReplayScript::Load(*options.replayFile);
+    try {
+        OpenServices();
+        OpenWindow();
+        BuildWorld(registerGame);
+    } catch (...) {
+        TearDown();
+        throw;
+    }
+}
+
+Application::Loop::~Loop() {
+    TearDown();
+}
+
+void Application::Loop::TearDown() {
+    // The world's GL and audio resources go before the devices they live on.
+    m_world.reset();
+    PointerRouter::Instance().Reset();
+    Audio::Shutdown();
+    Device::Shutdown();
+    m_panelView.reset();
+    m_gl.reset();
+    if (m_prefsSavedHandle) Prefs::Saved.Remove(m_prefsSavedHandle);
+    if (m_debugActionHandle) DebugPanel::Instance().ActionInvoked.Remove(m_debugActionHandle);
+    m_prefsSavedHandle = 0;
+    m_debugActionHandle = 0;
+    EventLog::Close();
+}
+
+void Application::Loop::OpenServices() {
+    if (m_options.assetsDir) {
+        if (!std::filesystem::is_directory(*m_options.assetsDir))
+            throw CommandLineError("--assets: no such folder " + m_options.assetsDir->string());
+        Resources::SetRoot(*m_options.assetsDir);
+    }
+    if (m_options.logFile && !EventLog::Open(*m_options.logFile))
+        throw std::runtime_error("cannot open the event log " + m_options.logFile->string());
+    m_prefsSavedHandle = Prefs::Saved.Add([] {
+        EventLog::Write("prefs_saved", {{"file", Prefs::Path().string()}});
+    });
+    m_debugActionHandle = DebugPanel::Instance().ActionInvoked.Add([](const DebugPanel::Entry& entry) {
+        EventLog::Write("debug_action", {{"name", entry.name}, {"category", entry.category}});
+    });
+    Prefs::Open(m_options.prefsFile ? *m_options.prefsFile : Prefs::DefaultPath());
+    Device::SetForcedOffline(m_options.offline);
+    const std::uint64_t seed = ChooseSeed(m_options);
+    Random::Seed(seed);
+    EventLog::Write("app_started", {{"scene", m_options.scene},
+                                    {"seed", seed},
+                                    {"headless", m_options.headless},
+                                    {"window", {m_options.windowWidth, m_options.windowHeight}}});
+}
+
+void Application::Loop::OpenWindow() {
+    GlContext::Options window;
+    window.width = m_options.windowWidth;
+    window.height = m_options.windowHeight;
+    window.hidden = m_options.headless;
+    window.resizable = true;
+    m_gl = std::make_unique<GlContext>(window);
+    m_gl->MakeCurrent();
+    m_panelView =
+        std::make_unique<DebugPanelView>(m_gl->Window(), SDL_GL_GetCurrentContext(), DebugPanel::Instance());
+    DebugPanel::Instance().SetVisible(m_options.debugPanel);
+}
+
+void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
+    RegisterEngineComponents();
+    if (registerGame) registerGame();
+    m_world = std::make_unique<World>();
+    // The UI draws after the 3D scene, so its hook goes in after the renderer's.
+    Renderer::Install(*m_world);
+    Ui::Install(*m_world);
+    Tween::Install(*m_world);
+    Audio::Install(*m_world, m_options.headless ? AudioOutput::Headless : AudioOutput::Automatic);
+    SceneLoader::LoadScene(*m_world, m_options.scene);
+}
+
+int Application::Loop::Run() {
+    m_lastCounter = SDL_GetPerformanceCounter();
+    while (!m_quit) {
+        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+        PumpEvents();
+        if (QuitSignal::Raised() || g_quitRequested) m_quit = true;
+        if (m_quit) break;
+        FeedReplay();
+        ApplyScheduledOffline();
+        const float frameSeconds = m_options.headless ? kVirtualFrameSeconds : MeasureFrameSeconds();
+        m_world->Frame(frameSeconds);
+        m_panelView->Draw(m_world->GetClock().RealSeconds());
+        TakeScreenshots();
+        m_gl->SwapBuffers();
+        if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
+        if (!m_options.headless) WaitForFrameEnd(frameStart);
+    }
+    EventLog::Write("app_quitting", {{"signal", QuitSignal::LastSignal()}});
+    m_world->SendAppQuitting();
+    for (const auto& missed : m_screenshots.Pending()) {
+        std::cerr << "snowroll: screenshot " << missed.file << " at " << missed.gameSeconds
+                  << " s not taken: the run ended at " << m_world->GetClock().GameSeconds()
+                  << " s of game time\n";
+        m_exitCode = 1;
+    }
+    return m_exitCode;
+}
+
+// ---- Platform events ----
+
+void Application::Loop::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void Application::Loop::HandleEvent(const SDL_Event& event) {
+    if (m_panelView->HandleEvent(event, m_world->GetClock().RealSeconds())) return;
+    switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat) KeyPressed.Raise(SDL_GetKeyName(event.key.keysym.sym));
+            break;
+        default:
+            HandlePointer(event);
+            break;
+    }
+}
+
+void Application::Loop::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetPaused(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Screen::SetSize(event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            m_quit = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Application::Loop::SetPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    EventLog::Write("app_paused", {{"paused", paused}});
+    m_world->SendAppPaused(paused);
+}
+
+int Application::Loop::FingerIndex(SDL_FingerID id, bool allocate) {
+    if (auto it = m_fingers.find(id); it != m_fingers.end()) return it->second;
+    if (!allocate) return -1;
+    // Finger 0 is the mouse; touches take the lowest free number from 1.
+    int index = 1;
+    while (std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& f) { return f.second == index; }))
+        ++index;
+    m_fingers[id] = index;
+    return index;
+}
+
+void Application::Loop::HandlePointer(const SDL_Event& event) {
+    PointerRouter& router = PointerRouter::Instance();
+    const auto windowSize = m_gl->WindowSize();
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as synthetic mouse events; they are handled as touches below.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+            router.Push({event.type == SDL_MOUSEBUTTONDOWN ? PointerKind::Down : PointerKind::Up,
+                         0,
+                         {float(event.button.x), float(event.button.y)}});
+            return;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) return;
+            router.Push({PointerKind::Move, 0, {float(event.motion.x), float(event.motion.y)}});
+            return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const bool down = event.type == SDL_FINGERDOWN;
+            const int finger = FingerIndex(event.tfinger.fingerId, down);
+            if (finger < 0) return;
+            const glm::vec2 pixels{event.tfinger.x * windowSize.x, event.tfinger.y * windowSize.y};
+            const PointerKind kind =
+                down ? PointerKind::Down : (event.type == SDL_FINGERUP ? PointerKind::Up : PointerKind::Move);
+            router.Push({kind, finger, pixels});
+            if (event.type == SDL_FINGERUP) m_fingers.erase(event.tfinger.fingerId);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// ---- Scheduled work ----
+
+void Application::Loop::FeedReplay() {
+    if (!m_replay) return;
+    // Replays run on the real clock (the virtual one headless), so a paused game still gets its taps.
+    for (const auto& e : m_replay->TakeDue(m_world->GetClock().RealSeconds()))
+        PointerRouter::Instance().Push({ToPointerKind(e.kind), e.finger, e.windowPixels});
+}
+
+void Application::Loop::ApplyScheduledOffline() {
+    if (m_offlineApplied || !m_options.offlineAfterSeconds) return;
+    if (m_world->GetClock().GameSeconds() < *m_options.offlineAfterSeconds) return;
+    m_offlineApplied = true;
+    Device::SetForcedOffline(true);
+    EventLog::Write("network_forced_offline");
+}
+
+void Application::Loop::TakeScreenshots() {
+    const auto due = m_screenshots.TakeDue(m_world->GetClock().GameSeconds());
+    if (due.empty()) return;
+    const auto size = m_gl->DrawableSize();
+    const std::vector<std::uint8_t> pixels = Screenshot::ReadPixelsRGBA(size.x, size.y);
+    for (const auto& shot : due) {
+        try {
+            Screenshot::WritePng(shot.file, size.x, size.y, pixels);
+        } catch (const std::exception& e) {
+            std::cerr << "snowroll: " << e.what() << "\n";
+            m_exitCode = 1;
+            continue;
+        }
+        EventLog::Write("screenshot", {{"file", shot.file.string()}, {"width", size.x}, {"height", size.y}});
+    }
+}
+
+float Application::Loop::MeasureFrameSeconds() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = double(now - m_lastCounter) / double(SDL_GetPerformanceFrequency());
+    m_lastCounter = now;
+    return static_cast<float>(seconds);
+}
+
+void Application::Loop::WaitForFrameEnd(std::uint64_t frameStart) const {
+    const int fps = m_world->GetClock().TargetFrameRate();
+    if (fps <= 0) return;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const double elapsed = double(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double remaining = 1.0 / fps - elapsed;
+    if (remaining > 0.0) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+}
+
+// ---- Entry points ----
+
+int Application::Run(int argc, char** argv, std::function<void()> registerGame) {
+    AppOptions options;
+    try {
+        options = AppOptions::Parse(argc, argv);
+    } catch (const CommandLineError& e) {
+        std::cerr << "snowroll: " << e.what() << "\n" << AppOptions::Usage();
+        return 2;
+    }
+    return Run(options, std::move(registerGame));
+}
+
+int Application::Run(const AppOptions& options, std::function<void()> registerGame) {
+    if (options.help) {
+        std::cout << AppOptions::Usage();
+        return 0;
+    }
+    g_options = options;
+    g_quitRequested = false;
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // A mouse is one finger: it must not also arrive as a touch.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    int code = 1;
+    try {
+        g_running = true;
+        Loop loop(g_options, std::move(registerGame));
+        code = loop.Run();
+    } catch (const CommandLineError& e) {
+        std::cerr << "snowroll: " << e.what() << "\n";
+        code = 2;
+    } catch (const std::exception& e) {
+        std::cerr << "snowroll: " << e.what() << "\n";
+        code = 1;
+    }
+    g_running = false;
+    return code;
+}
+
+const AppOptions& Application::Options() {
+    return g_options;
+}
+bool Application::IsRunning() {
+    return g_running;
+}
+void Application::RequestQuit() {
+    g_quitRequested = true;
+}
+
+}  // namespace engine
