@@ -1,0 +1,95 @@
+#include "game/gameplay/snowball_move_controller.h"
+
+#include "engine/data/event_log.h"
+#include "game/flow/canvas_controller.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/hero_skill_controller.h"
+#include "game/gameplay/input_controller.h"
+#include "game/gameplay/snowball_scale_controller.h"
+
+void SnowballMoveController::Describe(engine::Describer<SnowballMoveController>& d) {
+    d.Field("DirectionSpeed", &SnowballMoveController::DirectionSpeed)
+        .Field("_yzVector", &SnowballMoveController::_yzVector)
+        .Field("_parent", &SnowballMoveController::_parent);
+}
+
+void SnowballMoveController::OnCreated() {
+    _rigidbody = Get<engine::RigidBody>();
+    RegisterEvents();
+    if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPopUp(PopUpType::Upgrade);
+}
+
+void SnowballMoveController::OnDestroyed() {
+    UnregisterEvents();
+}
+
+void SnowballMoveController::RegisterEvents() {
+    // The upgrade events join here once the upgrade buttons exist (OnGrowthUpgradeOccured & co.).
+    InputController::ScaledDragging.Add(this, &SnowballMoveController::OnScaledDragging);
+    InputController::DragEnd.Add(this, &SnowballMoveController::OnDragEnd);
+}
+
+void SnowballMoveController::UnregisterEvents() {
+    InputController::ScaledDragging.Remove(this, &SnowballMoveController::OnScaledDragging);
+    InputController::DragEnd.Remove(this, &SnowballMoveController::OnDragEnd);
+}
+
+void SnowballMoveController::OnGameFinished() {
+    _isGameFinished = true;
+    UnregisterEvents();
+}
+
+void SnowballMoveController::OnFrame() {
+    if (_isGameFinished || !_rigidbody) return;
+    const float s = GetTransform().LocalScale().x;
+    _rigidbody->AddForce(-_yzVector * s, engine::ForceMode::Force);
+}
+
+void SnowballMoveController::OnScaledDragging(glm::vec2 v) {
+    if (!_panelChanged) {
+        _panelChanged = true;
+        if (CanvasController* canvas = CanvasController::Instance()) {
+            canvas->OpenPanel(PanelType::Game);
+            canvas->ClosePopUp(PopUpType::Upgrade);
+        }
+        StartRoutine(RollSnowball());
+    }
+    float prev = v.x;
+    if (_dragInProgress) {
+        prev = _lastX;
+    } else {
+        _dragInProgress = true;
+        _lastX = v.x;
+    }
+    _targetVector.x = (prev - v.x) * static_cast<float>(DirectionSpeed);
+    if (_rigidbody) _rigidbody->AddForce(_targetVector, engine::ForceMode::Acceleration);
+    _lastX = v.x;
+}
+
+void SnowballMoveController::OnDragEnd(const engine::PointerEventData& /*eventData*/) {
+    _dragInProgress = false;
+}
+
+void SnowballMoveController::OnGrowthUpgradeOccured() {
+    if (SnowballScaleController* scale = Get<SnowballScaleController>()) scale->GrowthAmount += 0.01f;
+}
+
+void SnowballMoveController::OnDurabilityUpgradeOccured() {
+    if (_rigidbody) _rigidbody->SetMass(_rigidbody->Mass() + 0.1f);
+}
+
+void SnowballMoveController::OnIncomeUpgradeOccured() {}
+
+engine::Routine SnowballMoveController::RollSnowball() {
+    if (HeroSkillController* hero = HeroSkillController::Instance()) hero->ChangeAnimation();
+    co_await engine::WaitSeconds(kReleaseDelaySeconds);
+    if (_rigidbody) _rigidbody->SetKinematic(false);
+    // Without a parent set the ball stays where it is, so it still goes with its
+    // level.
+    if (_parent) Object().SetParent(_parent.Get(), true);
+    if (_rigidbody) _rigidbody->AddForce({0.0f, 0.0f, -kReleasePush}, engine::ForceMode::Force);
+    _released = true;
+    if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(CameraType::Player);
+    const glm::vec3 p = GetTransform().Position();
+    engine::EventLog::Write("ball_released", {{"position", {p.x, p.y, p.z}}});
+}
