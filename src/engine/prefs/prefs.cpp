@@ -217,8 +217,19 @@ bool Prefs::Open(std::filesystem::path file) {
     store.entries.clear();
     store.path = std::move(file);
 
+    std::error_code error;
+    const auto status = std::filesystem::status(store.path, error);
+    if (!std::filesystem::exists(status)) return true;  // no file yet: a first run
+    // Whatever sits under the name is kept aside rather than overwritten by the next save.
+    if (!std::filesystem::is_regular_file(status)) {
+        MoveAside(store.path, "not a regular file");
+        return false;
+    }
     std::ifstream in(store.path, std::ios::binary);
-    if (!in) return true;  // no file yet: a first run
+    if (!in) {
+        MoveAside(store.path, std::strerror(errno));
+        return false;
+    }
     std::stringstream text;
     text << in.rdbuf();
     in.close();

@@ -267,6 +267,19 @@ TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAsideNotOverwritten) {
+    fs::create_directories(m_file / "inside");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Prefs::Open(m_file));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+    Prefs::WriteInt("Level", 2);
+    EXPECT_TRUE(Prefs::Flush());
+    EXPECT_TRUE(fs::is_regular_file(m_file));
+    const auto files = FilesIn(m_dir);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(fs::exists(m_dir / files[1] / "inside")) << files[1];
+}
+
 TEST_F(PrefsTest, TwoBrokenFilesInOneSecondAreBothKept) {
     testing::internal::CaptureStderr();
     WriteFile(m_file, "first");
