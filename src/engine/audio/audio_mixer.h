@@ -23,6 +23,8 @@ class AudioMixer {
 public:
     static constexpr std::size_t kMaxVoices = 64;
 
+    AudioMixer() { m_voices.reserve(kMaxVoices); }  // the audio thread never waits on a reallocation
+
     // Starts a voice at the clip's first sample; returns kNoVoice for a missing or empty clip.
     // With every slot taken, the oldest one-shot voice makes room (looping voices are kept).
     VoiceId Play(std::shared_ptr<const AudioClip> clip, AudioBus bus, float volume = 1.0f, bool loop = false);
