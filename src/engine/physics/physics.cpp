@@ -3,8 +3,10 @@
 #include <array>
 #include <map>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderable.h"
 
 namespace engine {
 
@@ -75,6 +77,11 @@ std::shared_ptr<const CollisionMesh> Physics::ResolveMesh(SceneObject& object, c
         if (auto it = NamedMeshes().find(name); it != NamedMeshes().end()) return it->second;
     }
     if (Resolver()) return Resolver()(object, name);
+    if (!name.empty()) return nullptr;
+    // The mesh the object shows: a MeshInstance shape or a Terrain's heightfield.
+    if (auto* renderable = object.Get<Renderable>()) {
+        if (auto mesh = renderable->GetMesh()) return CollisionMesh::FromMesh(*mesh);
+    }
     return nullptr;
 }
 

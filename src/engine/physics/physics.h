@@ -33,8 +33,8 @@ public:
     static bool LayersCollide(int a, int b);
     static void ResetLayerCollisions();  // every pair collides again
 
-    // Finds the triangles of a "mesh" collider: its own "mesh" name, or (empty name) the
-    // mesh shown by a MeshInstance or Terrain on `object`. The renderer's side installs it.
+    // Finds the triangles of a "mesh" collider: a mesh named with ProvideMesh, else the
+    // resolver set here, else (no name) the mesh of the MeshInstance or Terrain on `object`.
     using MeshResolver =
         std::function<std::shared_ptr<const CollisionMesh>(SceneObject& object, const std::string& name)>;
     static void SetMeshResolver(MeshResolver resolver);

@@ -181,3 +181,34 @@ TEST(CollisionMesh, MeshColliderWithBadDataStaysOutOfTheWorld) {
 }
 
 }  // namespace
+
+#include "engine/render/mesh_instance.h"
+#include "engine/render/terrain.h"
+
+namespace {
+
+TEST(Raycast, MeshColliderTakesTheTrianglesItsObjectShows) {
+    Scene s;
+    auto& ground = s.Object("Ground", {0, 0, 0});
+    auto& shown = ground.Add<engine::MeshInstance>();
+    shown.SetShape(engine::MeshShape::Plane);
+    shown.SetSize({10, 1, 10});
+    ground.Add<engine::Collider>().SetMesh(nullptr);  // "mesh" with no name: the shown mesh
+    auto& hill = s.Object("Hill", {100, 0, 0});
+    hill.Add<engine::Terrain>().SetHeights(2, {0.0f, 0.0f, 0.0f, 0.0f});
+    auto& hillCollider = hill.Add<engine::Collider>();
+    hillCollider.SetMesh(nullptr);
+
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.physics.CastRay({2.5f, 5, -2.5f}, {0, -1, 0}, 100, engine::Layers::kAll, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ground");
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-4f);
+    // The terrain's default size is 40 x 40: local (10, 10) is uv (0.75, 0.75).
+    ASSERT_TRUE(s.physics.CastRay({110, 5, 10}, {0, -1, 0}, 100, engine::Layers::kAll, hit));
+    EXPECT_EQ(hit.collider.Get(), &hillCollider);
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.75f, 1e-4f);
+}
+
+}  // namespace
