@@ -1,7 +1,10 @@
-// The UI shortcuts of Tween: canvas-group fades and anchored positions of rectangles.
+// The UI shortcuts of Tween: canvas-group fades, image fills, colours and anchored positions.
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_library.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_rect.h"
 
@@ -31,11 +34,24 @@ const TweenOps kAnchoredY{
     [](TweenRecord& t) { t.from.y = TargetOf<UiRect>(t).AnchoredPosition().y; },
     [](TweenRecord& t, float p) { TargetOf<UiRect>(t).SetAnchoredY(glm::mix(t.from.y, t.to.y, p)); }};
 
-TweenHandle StartOn(Component& target, const TweenOps& ops, float durationSeconds, glm::vec4 end) {
+const TweenOps kFillAmount{
+    [](TweenRecord& t) { t.from.x = TargetOf<Image>(t).FillAmount(); },
+    [](TweenRecord& t, float p) { TargetOf<Image>(t).SetFillAmount(glm::mix(t.from.x, t.to.x, p)); }};
+
+// Images and labels share their colour through Graphic.
+const TweenOps kColor{[](TweenRecord& t) { t.from = TargetOf<Graphic>(t).GetColor().ToVec4(); },
+                      [](TweenRecord& t, float p) {
+                          const glm::vec4 c = glm::mix(t.from, t.to, p);
+                          TargetOf<Graphic>(t).SetColor(Color(c.r, c.g, c.b, c.a));
+                      }};
+
+// `target` is stored as the exact type its table casts back to; the kill key is its Component address.
+template <class T>
+TweenHandle StartOn(T& target, const TweenOps& ops, float durationSeconds, glm::vec4 end) {
     TweenRecord* record = nullptr;
     TweenHandle handle = TweenLibrary::Instance().StartTween(&ops, durationSeconds, record);
     record->target = &target;
-    record->key = &target;
+    record->key = static_cast<const Component*>(&target);
     record->object = &target.Object();
     record->alive = target.AliveFlag();
     record->to = end;
@@ -45,15 +61,27 @@ TweenHandle StartOn(Component& target, const TweenOps& ops, float durationSecond
 }  // namespace
 
 TweenHandle Tween::Fade(UiGroup& target, float alpha, float durationSeconds) {
-    return StartOn(target, kFade, durationSeconds, {alpha, 0.0f, 0.0f, 0.0f});
+    return StartOn<UiGroup>(target, kFade, durationSeconds, {alpha, 0.0f, 0.0f, 0.0f});
+}
+
+TweenHandle Tween::FillAmount(Image& target, float fillAmount, float durationSeconds) {
+    return StartOn<Image>(target, kFillAmount, durationSeconds, {fillAmount, 0.0f, 0.0f, 0.0f});
+}
+
+TweenHandle Tween::ColorTo(Image& target, Color color, float durationSeconds) {
+    return StartOn<Graphic>(target, kColor, durationSeconds, color.ToVec4());
+}
+
+TweenHandle Tween::ColorTo(Label& target, Color color, float durationSeconds) {
+    return StartOn<Graphic>(target, kColor, durationSeconds, color.ToVec4());
 }
 
 TweenHandle Tween::AnchoredPosition(UiRect& target, glm::vec2 anchoredPosition, float durationSeconds) {
-    return StartOn(target, kAnchoredPosition, durationSeconds, {anchoredPosition, 0.0f, 0.0f});
+    return StartOn<UiRect>(target, kAnchoredPosition, durationSeconds, {anchoredPosition, 0.0f, 0.0f});
 }
 
 TweenHandle Tween::AnchoredY(UiRect& target, float anchoredY, float durationSeconds) {
-    return StartOn(target, kAnchoredY, durationSeconds, {0.0f, anchoredY, 0.0f, 0.0f});
+    return StartOn<UiRect>(target, kAnchoredY, durationSeconds, {0.0f, anchoredY, 0.0f, 0.0f});
 }
 
 }  // namespace engine

@@ -103,6 +103,17 @@ TEST_F(SequenceTest, RestartLoopsPutValuesBackToTheirStartEachPass) {
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 1.0f);
 }
 
+TEST_F(SequenceTest, RestartPutsLaterItemsBackBeforeTheyAreReachedAgain) {
+    Transform& a = MakeTransform("A");
+    Transform& b = MakeTransform("B");
+    Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetLoops(2);
+    Run(1.75f);
+    EXPECT_FLOAT_EQ(b.LocalPosition().x, 0.75f);
+    Run(0.5f);  // 2.25: the second pass is in its first item
+    EXPECT_FLOAT_EQ(a.LocalPosition().x, 0.25f);
+    EXPECT_EQ(b.LocalPosition().x, 0.0f);
+}
+
 TEST_F(SequenceTest, YoyoLoopsRunTheTimelineBackwards) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
