@@ -248,8 +248,11 @@ std::shared_ptr<Mesh> Mesh::Heightfield(glm::vec2 size, int resolution, std::spa
     for (int z = 0; z < n; ++z) {
         for (int x = 0; x < n; ++x) {
             const glm::vec2 uv(static_cast<float>(x) * step, static_cast<float>(z) * step);
-            const float sx = (at(x + 1, z) - at(x - 1, z)) / (2.0f * dx);
-            const float sz = (at(x, z + 1) - at(x, z - 1)) / (2.0f * dz);
+            // One-sided differences at the border, so edge normals keep the full slope.
+            const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, n - 1);
+            const int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, n - 1);
+            const float sx = (at(x1, z) - at(x0, z)) / (static_cast<float>(x1 - x0) * dx);
+            const float sz = (at(x, z1) - at(x, z0)) / (static_cast<float>(z1 - z0) * dz);
             b.Add({(uv.x - 0.5f) * size.x, at(x, z), (uv.y - 0.5f) * size.y},
                   glm::normalize(glm::vec3(-sx, 1, -sz)), uv);
         }

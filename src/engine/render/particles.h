@@ -54,6 +54,11 @@ public:
     void SetLoop(bool loop) { m_loop = loop; }
     void SetRate(float perSecond) { m_rate = perSecond; }
     void SetBurst(int count) { m_burst = count; }
+    void SetLifetime(float seconds, float randomFraction = 0.0f) {
+        m_lifetime = seconds;
+        m_lifetimeRandom = randomFraction;
+    }
+    void SetGravity(float multiplesOfEarth) { m_gravity = multiplesOfEarth; }
 
 protected:
     void OnEnabled() override;
