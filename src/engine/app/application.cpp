@@ -24,6 +24,7 @@
 #include "engine/debugpanel/debug_panel.h"
 #include "engine/debugpanel/debug_panel_view.h"
 #include "engine/device/device.h"
+#include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
@@ -180,6 +181,8 @@ void Application::Loop::OpenWindow() {
 void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
     RegisterEngineComponents();
     if (registerGame) registerGame();
+    // Tags and layers name entries of the project list, so it is read before any scene.
+    if (Resources::Exists("Project.json")) LoadProject("Project.json");
     m_world = std::make_unique<World>();
     // The UI draws after the 3D scene, so its hook goes in after the renderer's.
     Renderer::Install(*m_world);

@@ -31,6 +31,9 @@ public:
         return Object().template FindInChildren<T>(true);
     }
 
+    // Enables a disabled camera and disables an enabled one (a scene button that switches views).
+    void Toggle() { SetEnabled(!Enabled()); }
+
     // Grows each time a virtual camera is enabled; larger means more recent.
     std::uint64_t EnableSequence() const { return m_enableSequence; }
     // Moves this camera's object to where its follow and look-at rules put it, and returns the pose.
