@@ -1,9 +1,11 @@
 #include "game/core/object_pool.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 #include "engine/core/world.h"
+#include "engine/data/data_error.h"
 #include "engine/data/scene_loader.h"
 
 void ObjectPool::CreatePool() {
@@ -15,10 +17,18 @@ void ObjectPool::CreatePool() {
 }
 
 engine::SceneObject& ObjectPool::MakeCopy(Pool& pool) {
-    engine::SceneObject& copy =
-        engine::SceneLoader::Instantiate(GetWorld(), pool.ObjectPoolTemplate, &Object());
-    pool.PooledObjects.emplace_back(copy);
-    return copy;
+    engine::SceneObject* copy = nullptr;
+    try {
+        copy = &engine::SceneLoader::Instantiate(GetWorld(), pool.ObjectPoolTemplate, &Object());
+    } catch (const engine::DataError& e) {
+        // A broken template must not stop the game: its spawns get an empty stand-in, so
+        // callers asking for a component receive nullptr.
+        std::cerr << Object().Path() << ": ObjectPool cannot copy \"" << pool.ObjectPoolTemplate
+                  << "\": " << e.what() << "\n";
+        copy = &GetWorld().CreateObject("Missing " + pool.ObjectPoolTemplate, &Object());
+    }
+    pool.PooledObjects.emplace_back(*copy);
+    return *copy;
 }
 
 ObjectPool::Pool& ObjectPool::PoolOf(PoolObjectType objectType) {

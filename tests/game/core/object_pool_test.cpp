@@ -119,6 +119,17 @@ TEST_F(ObjectPoolTest, SpawnReturnsTheRequestedComponentOfTheCopy) {
     EXPECT_EQ(pool.Spawn<LevelBase>(PoolObjectType::CurrencyIcon, {0, 0, 0}), nullptr);
 }
 
+TEST_F(ObjectPoolTest, AnUnusableTemplateGivesEmptyStandInsInsteadOfStoppingTheGame) {
+    world.WriteAsset("Templates/Marker.json", nlohmann::json::parse(R"({"objects": [
+        {"name": "Marker", "components": [{"type": "NoSuchComponent"}]}]})"));
+    ObjectPool& pool = LoadPool(2, 0);
+    ASSERT_EQ(Copies(pool, PoolObjectType::CurrencyIcon).size(), 2u);
+    SceneObject* copy = pool.Spawn<SceneObject>(PoolObjectType::CurrencyIcon, {0, 0, 0});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->Components().empty());
+    EXPECT_EQ(pool.Spawn<ContentBase>(PoolObjectType::FeverSound, {0, 0, 0}), nullptr);
+}
+
 TEST_F(ObjectPoolTest, AKindWithoutAPoolIsAConfigurationError) {
     ObjectPool& pool = LoadPool(1, 1);
     EXPECT_THROW(pool.Spawn<SceneObject>(PoolObjectType::WinSound, {0, 0, 0}), std::out_of_range);
