@@ -31,6 +31,9 @@ float BlobShadow(vec3 p) {
     return shade;
 }
 
+// Rolls bright values off smoothly so sunlit snow reads white yet keeps its shading.
+vec3 ToneMap(vec3 c) { return vec3(1.0) - exp(-1.8 * c); }
+
 vec3 AmbientLight(vec3 n) { return mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5); }
 
 // Albedo lit by ambient and sun at point p with unit normal n; gloss 0..1 sharpens the highlight.
@@ -44,7 +47,8 @@ vec3 LitColor(vec3 albedo, vec3 n, vec3 p, float gloss) {
     vec3 h = normalize(toLight + v);
     float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, gloss)) * gloss * step(0.0, ndl);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.2;
-    return albedo * (ambient * (1.0 + rim) + u_lightColor * diffuse * shadow) + u_lightColor * spec * shadow;
+    vec3 light = ambient * (0.75 + rim) + u_lightColor * diffuse * shadow;
+    return ToneMap(albedo * light + u_lightColor * spec * shadow);
 }
 
 vec3 ApplyFog(vec3 color, vec3 p) {

@@ -28,7 +28,7 @@ protected:
 private:
     Color m_color{1.0f, 0.97f, 0.9f, 1.0f};
     float m_intensity = 1.0f;
-    float m_shadowStrength = 0.45f;
+    float m_shadowStrength = 0.55f;
 };
 
 }  // namespace engine
