@@ -10,6 +10,9 @@ void CameraController::Describe(engine::Describer<CameraController>& d) {
 
 void CameraController::OnCreated() {
     _instance = this;
+    // A level file may leave several cameras enabled; the level still opens on one view only.
+    for (auto& [type, camera] : _cameraDictionary)
+        if (camera && type != _currentCamera) camera->SetEnabled(false);
     ChangeCamera(CameraType::Start);
 }
 

@@ -34,6 +34,7 @@ public:
     void OnDurabilityUpgradeOccured();                          // mass += 0.1
     void OnIncomeUpgradeOccured();                              // nothing on the ball
 
+    int GetDirectionSpeed() const { return DirectionSpeed; }         // the steering gain
     bool HasStarted() const { return _panelChanged; }                // the first drag has started the run
     bool IsReleased() const { return _released; }                    // the ball is rolling
     const glm::vec3& TargetVector() const { return _targetVector; }  // the last steering acceleration

@@ -1,0 +1,161 @@
+#include "game/autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/screen.h"
+#include "engine/ui/pointer_router.h"
+#include "game/flow/level_base.h"
+#include "game/gameplay/snowball_move_controller.h"
+
+namespace {
+
+constexpr double kStartDelaySeconds = 2.5;  // the fade in front of a new level has cleared by then
+constexpr float kLookAheadMeters = 28.0f;
+constexpr float kMarginMeters = 1.0f;
+constexpr float kMaxVelocityChangePerFrame = 1.2f;
+
+bool IsHazardTag(const engine::SceneObject& object) {
+    return object.CompareTag("Lava") || object.CompareTag("Fire") || object.CompareTag("Obstacle");
+}
+
+}  // namespace
+
+float AutoplayBot::ChooseLane(const glm::vec3& ball, float ballRadius, const std::vector<Hazard>& hazards,
+                              float laneHalfWidth) {
+    float bestLane = 0.0f;
+    float bestCost = 1e30f;
+    for (float lane = -laneHalfWidth; lane <= laneHalfWidth + 1e-4f; lane += 0.5f) {
+        float cost = 0.3f * std::abs(lane - ball.x) + 0.05f * std::abs(lane);
+        for (const Hazard& h : hazards) {
+            const float ahead = ball.z - h.center.z;  // the run goes towards -z
+            if (ahead < -h.halfExtentXZ.y - ballRadius || ahead > kLookAheadMeters) continue;
+            const float gap = std::abs(lane - h.center.x) - h.halfExtentXZ.x - ballRadius;
+            if (gap < kMarginMeters)
+                cost += 100.0f / (1.0f + std::max(ahead, 0.0f) / 10.0f) * (kMarginMeters - gap);
+        }
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestLane = lane;
+        }
+    }
+    return bestLane;
+}
+
+float AutoplayBot::DragForVelocityChange(float deltaVelocityX, int directionSpeed) {
+    if (directionSpeed == 0) return 0.0f;
+    // One drag movement dx accelerates by -dx * directionSpeed for one step.
+    return -deltaVelocityX / (static_cast<float>(directionSpeed) * engine::Time::FixedDeltaSeconds());
+}
+
+void AutoplayBot::OnCreated() {
+    LevelBase::LevelCompleted.Add(this, &AutoplayBot::OnLevelCompleted);
+}
+
+void AutoplayBot::OnDestroyed() {
+    LevelBase::LevelCompleted.Remove(this, &AutoplayBot::OnLevelCompleted);
+}
+
+void AutoplayBot::OnLevelCompleted(bool /*success*/) {
+    ++m_levelsEnded;
+    if (levelsToPlay > 0 && m_levelsEnded >= levelsToPlay && !m_reported) {
+        m_reported = true;
+        if (onAllPlayed) onAllPlayed();
+    }
+}
+
+void AutoplayBot::OnFrame() {
+    SnowballMoveController* ball = GetWorld().FindFirst<SnowballMoveController>();
+    if (!ball) return;
+    if (m_ball.Get() != ball) {
+        if (m_pressed) Release();
+        m_ball = ball;
+        m_ballSeenSeconds = engine::Time::RealSeconds();
+        m_startStep = 0;
+        CollectHazards();
+    }
+    if (!ball->HasStarted() || m_startStep < 3) {
+        StartLevel(*ball);
+        return;
+    }
+    if (ball->IsReleased()) Steer(*ball);
+}
+
+void AutoplayBot::StartLevel(SnowballMoveController& /*ball*/) {
+    if (engine::Time::RealSeconds() - m_ballSeenSeconds < kStartDelaySeconds) return;
+    const glm::vec2 start(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.7f);
+    switch (m_startStep) {
+        case 0:
+            if (m_pressed) Release();
+            Press(start);
+            break;
+        case 1:
+            MoveTo(start + glm::vec2(0.0f, -30.0f));  // past the drag threshold: the run starts
+            break;
+        default:
+            MoveTo(start + glm::vec2(0.0f, -40.0f));
+            break;
+    }
+    ++m_startStep;
+}
+
+void AutoplayBot::Steer(SnowballMoveController& ball) {
+    engine::RigidBody* body = ball.Get<engine::RigidBody>();
+    if (!body) return;
+    const glm::vec3 position = ball.GetTransform().Position();
+    const float radius = 0.5f * ball.GetTransform().LocalScale().x;
+    const float lane = ChooseLane(position, radius, m_hazards, std::max(0.0f, 7.5f - radius));
+    const float wantedVelocityX = std::clamp(1.8f * (lane - position.x), -7.0f, 7.0f);
+    const float change = std::clamp(wantedVelocityX - body->Velocity().x, -kMaxVelocityChangePerFrame,
+                                    kMaxVelocityChangePerFrame);
+    const float width = static_cast<float>(std::max(1, engine::Screen::Width()));
+    const float dxPixels = DragForVelocityChange(change, ball.GetDirectionSpeed()) * width;
+    if (std::abs(dxPixels) < 0.5f) return;
+    if (!m_pressed) {
+        Press({width * 0.5f, engine::Screen::Height() * 0.7f});
+        MoveTo(m_finger + glm::vec2(0.0f, -20.0f));  // begins the stroke; its first movement steers by 0
+        return;
+    }
+    const float next = m_finger.x + dxPixels;
+    if (next < width * 0.08f || next > width * 0.92f) {
+        Release();  // out of room: lift the finger and start a fresh stroke next frame
+        return;
+    }
+    MoveTo({next, m_finger.y});
+}
+
+void AutoplayBot::CollectHazards() {
+    m_hazards.clear();
+    for (engine::Collider* collider : GetWorld().FindAll<engine::Collider>()) {
+        if (!collider->IsTrigger() || !IsHazardTag(collider->Object())) continue;
+        const engine::Transform& t = collider->GetTransform();
+        const glm::vec3 scale = t.LossyScale();
+        Hazard h;
+        h.center = t.TransformPoint(collider->Center());
+        const glm::vec3 half = collider->Shape() == engine::ColliderShape::Box
+                                   ? collider->Size() * 0.5f * scale
+                                   : glm::vec3(collider->Radius()) * scale;
+        h.halfExtentXZ = {std::abs(half.x), std::abs(half.z)};
+        m_hazards.push_back(h);
+    }
+}
+
+void AutoplayBot::Press(glm::vec2 pixels) {
+    m_finger = pixels;
+    m_pressed = true;
+    engine::PointerRouter::Instance().Push({engine::PointerKind::Down, 0, pixels});
+}
+
+void AutoplayBot::MoveTo(glm::vec2 pixels) {
+    m_finger = pixels;
+    engine::PointerRouter::Instance().Push({engine::PointerKind::Move, 0, pixels});
+}
+
+void AutoplayBot::Release() {
+    m_pressed = false;
+    engine::PointerRouter::Instance().Push({engine::PointerKind::Up, 0, m_finger});
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Plays the game like a person, through the real input path: presses and drags go to
+// the pointer router as window-pixel samples, exactly as a mouse would send them.
+// Responsible for: the first drag that starts a level, steering drags that keep the
+// ball away from lava, fire and obstacles and on the snow towards the finish, and
+// counting finished levels (the result screens advance or retry on their own timers).
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+class SnowballMoveController;
+
+class AutoplayBot : public engine::Component {
+public:
+    struct Hazard {
+        glm::vec3 center{0.0f};
+        glm::vec2 halfExtentXZ{0.0f};
+    };
+
+    int levelsToPlay = 0;               // 0: keep playing
+    std::function<void()> onAllPlayed;  // called once when levelsToPlay levels have ended
+
+    // The lane (world x) the ball should take: the one clearest of `hazards` ahead of
+    // `ball` (radius `ballRadius`) within `laneHalfWidth` of the run's centre.
+    static float ChooseLane(const glm::vec3& ball, float ballRadius, const std::vector<Hazard>& hazards,
+                            float laneHalfWidth);
+    // The horizontal pointer movement (in screen widths) that changes the ball's sideways
+    // speed by `deltaVelocityX` with steering gain `directionSpeed` in one physics step.
+    static float DragForVelocityChange(float deltaVelocityX, int directionSpeed);
+
+    int LevelsEnded() const { return m_levelsEnded; }
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+    void OnFrame() override;
+
+private:
+    void OnLevelCompleted(bool success);
+    void StartLevel(SnowballMoveController& ball);
+    void Steer(SnowballMoveController& ball);
+    void CollectHazards();
+    void Press(glm::vec2 pixels);
+    void MoveTo(glm::vec2 pixels);
+    void Release();
+
+    engine::Ref<SnowballMoveController> m_ball;
+    std::vector<Hazard> m_hazards;
+    double m_ballSeenSeconds = 0.0;
+    glm::vec2 m_finger{0.0f};
+    bool m_pressed = false;
+    int m_startStep = 0;
+    int m_levelsEnded = 0;
+    bool m_reported = false;
+};

@@ -1,0 +1,181 @@
+// The ball's steering, growth, hazards and zone reactions on small scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/data/event_log.h"
+#include "engine/physics/rigid_body.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/gameplay_fixture.h"
+#include "game/gameplay/snowball_move_controller.h"
+#include "game/gameplay/snowball_scale_controller.h"
+
+namespace {
+
+// A ball floating in place (dynamic, no gravity) so that zones and forces act on it alone.
+std::string BallScene(float scale, const std::string& zones, float x = 0.0f) {
+    const std::string s = std::to_string(scale);
+    const std::string px = std::to_string(x);
+    return R"({"objects": [
+      {"name": "Ball", "layer": "Ball", "transform": {"position": [)" +
+           px + R"(, 1, 0], "scale": [)" + s + "," + s + "," + s +
+           R"(]},
+       "components": [
+        {"type": "RigidBody", "mass": 1, "isKinematic": false, "useGravity": false},
+        {"type": "Collider", "shape": "sphere", "radius": 0.5},
+        {"type": "SnowballMoveController", "DirectionSpeed": 10, "_yzVector": [0, 0, 0]},
+        {"type": "SnowballScaleController", "PlusVector": [0.5, 0.5, 0.5], "GrowthAmount": 1,
+         "_cameraDistanceRate": 100},
+        {"type": "GameControl"}]})" +
+           zones + "]}";
+}
+
+std::string Zone(const std::string& name, const std::string& tag, float z, float x = 0.0f) {
+    return R"(, {"name": ")" + name + R"(", "tag": ")" + tag + R"(", "transform": {"position": [)" +
+           std::to_string(x) + ", 1, " + std::to_string(z) + R"(]},
+       "components": [{"type": "Collider", "shape": "box", "size": [3, 3, 3], "isTrigger": true}]})";
+}
+
+class BallTest : public GameplayFixture {
+protected:
+    void Build(float scale, const std::string& zones = "", float x = 0.0f) {
+        ball = &Load(BallScene(scale, zones, x));
+        body = ball->Get<engine::RigidBody>();
+        move = ball->Get<SnowballMoveController>();
+        grow = ball->Get<SnowballScaleController>();
+        control = ball->Get<GameControl>();
+    }
+    float Scale() const { return ball->GetTransform().LocalScale().x; }
+    void MoveTo(float z) { body->Teleport({0, 1, z}, glm::quat(1, 0, 0, 0)); }
+
+    engine::SceneObject* ball = nullptr;
+    engine::RigidBody* body = nullptr;
+    SnowballMoveController* move = nullptr;
+    SnowballScaleController* grow = nullptr;
+    GameControl* control = nullptr;
+};
+
+TEST_F(BallTest, EachDragMovementSteersByTheChangeOfItsPosition) {
+    Build(1.0f);
+    struct Case {
+        float x;
+        float accelerationX;
+    };
+    const Case stroke[] = {{0.5f, 0.0f}, {0.6f, -1.0f}, {0.55f, 0.5f}};
+    for (const Case& c : stroke) {
+        move->OnScaledDragging({c.x, 0.5f});
+        EXPECT_NEAR(move->TargetVector().x, c.accelerationX, 1e-5f) << "x = " << c.x;
+        EXPECT_EQ(move->TargetVector().y, 0.0f);
+        EXPECT_EQ(move->TargetVector().z, 0.0f);
+    }
+    // The three accelerations add up for the next step: (0 - 1 + 0.5) * 0.02.
+    EXPECT_NEAR(body->PendingVelocityChange().x, -0.5f * engine::Time::FixedDeltaSeconds(), 1e-6f);
+    // A new stroke starts from its own first position.
+    move->OnDragEnd(engine::PointerEventData{});
+    move->OnScaledDragging({0.9f, 0.5f});
+    EXPECT_EQ(move->TargetVector().x, 0.0f);
+}
+
+TEST_F(BallTest, TheFirstDragReleasesTheBallOnceAfterThePush) {
+    std::vector<std::string> events;
+    engine::EventLog::SetListener([&](const nlohmann::json& record) { events.push_back(record["event"]); });
+    Build(1.0f);
+    move->OnScaledDragging({0.5f, 0.5f});
+    EXPECT_TRUE(move->HasStarted());
+    Frames(30);  // half a second: still being pushed
+    EXPECT_FALSE(move->IsReleased());
+    move->OnDragEnd(engine::PointerEventData{});
+    move->OnScaledDragging({0.4f, 0.5f});
+    Frames(60);
+    EXPECT_TRUE(move->IsReleased());
+    engine::EventLog::SetListener(nullptr);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ball_released"), 1);
+}
+
+TEST_F(BallTest, MassFollowsTheSizeWithinItsLimits) {
+    struct Case {
+        float scaleX;
+        float mass;
+    };
+    for (const Case& c : {Case{1.0f, 0.5f}, Case{5.0f, 1.4f}, Case{10.0f, 2.0f}}) {
+        EXPECT_NEAR(SnowballScaleController::MassFor(c.scaleX, 0.02f), c.mass, 1e-5f) << c.scaleX;
+    }
+}
+
+TEST_F(BallTest, SnowGrowsTheBallAndMakesItHeavier) {
+    Build(1.0f, Zone("Snow", "Snow", 0));
+    Frames(60);
+    EXPECT_GT(Scale(), 1.5f);  // 2 * 0.5 per second of contact, less the first step's entry
+    EXPECT_NEAR(body->Mass(), SnowballScaleController::MassFor(Scale(), 0.02f), 1e-4f);
+}
+
+TEST_F(BallTest, LavaShrinksFromJustAboveTheLimitToBelowItInOneStep) {
+    Build(0.52f, Zone("Lava", "Lava", 0));
+    std::vector<float> sizes;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        if (sizes.empty() || sizes.back() != Scale()) sizes.push_back(Scale());
+    }
+    ASSERT_EQ(sizes.size(), 2u) << "one shrinking step, then nothing";
+    EXPECT_NEAR(sizes[1], 0.46f, 1e-5f);
+    EXPECT_TRUE(control->HasLost());
+    EXPECT_FALSE(body->UseGravity());
+}
+
+TEST_F(BallTest, ABallOfExactlyHalfSizeNeitherShrinksNorLoses) {
+    const char* tags[] = {"Lava", "Fire", "Obstacle", "Snow"};
+    std::vector<engine::SceneObject*> balls;
+    for (int i = 0; i < 4; ++i) {
+        const float x = 20.0f * static_cast<float>(i);  // far apart: each ball meets its own zone only
+        Build(0.5f, Zone(std::string("Zone") + tags[i], tags[i], 0, x), x);
+        balls.push_back(ball);
+    }
+    Frames(20);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(balls[i]->GetTransform().LocalScale().x, 0.5f) << tags[i];
+        EXPECT_FALSE(balls[i]->Get<GameControl>()->HasLost()) << tags[i];
+    }
+}
+
+TEST_F(BallTest, IceStopsGrowthForFiveSecondsAndIgnoresASecondPatch) {
+    Build(1.0f, Zone("Ice1", "Ice", 0) + Zone("Ice2", "Ice", 20));
+    const glm::vec3 growth = grow->PlusVector;
+    Frames(3);
+    ASSERT_TRUE(control->IsIce());
+    EXPECT_EQ(grow->PlusVector, glm::vec3(0.0f));
+    Frames(120);  // two seconds in, the second patch
+    MoveTo(20);
+    Frames(3);
+    EXPECT_TRUE(control->IsIce());
+    Frames(60 * 3);  // about 5.1 s after the first patch: the effect is over, not extended
+    EXPECT_FALSE(control->IsIce());
+    EXPECT_EQ(grow->PlusVector, growth);
+}
+
+TEST_F(BallTest, ASpeedPadKicksOnceAndSwitchesItselfOff) {
+    Build(2.0f, Zone("Pad", "Speed", 0));
+    Frames(4);  // entered at the end of one step, the kick applies at the next
+    engine::SceneObject* pad = world.FindObject("Pad");
+    EXPECT_EQ(pad, nullptr) << "the pad deactivates on the first contact";
+    // 2 * 5000 * 0.02 as an acceleration over one 0.02 s step: 4 units/s back.
+    EXPECT_NEAR(body->Velocity().z, -4.0f, 0.05f);
+    body->SetVelocity(glm::vec3(0.0f));
+    MoveTo(10);
+    Frames(2);
+    MoveTo(0);
+    Frames(2);
+    EXPECT_NEAR(body->Velocity().z, 0.0f, 0.05f);
+}
+
+TEST_F(BallTest, WindPushesSidewaysWhileTheBallStaysInIt) {
+    Build(1.0f, Zone("Wind", "Wind", 0));
+    Frames(6);
+    const float before = body->Velocity().x;
+    Frames(30);  // half a second inside: 25 steps of 1000 * 0.02 units/s²
+    EXPECT_NEAR(body->Velocity().x - before, 10.0f, 0.41f);
+    EXPECT_NEAR(body->Velocity().z, 0.0f, 1e-3f);
+}
+
+}  // namespace
