@@ -29,4 +29,6 @@ void RegisterFlowComponents() {
     actionsRegistered = true;
     engine::UiActions::Register<StartPanel>("PressSettingsButton", &StartPanel::PressSettingsButton);
     engine::UiActions::Register<StartPanel>("PressSkinButton", &StartPanel::PressSkinButton);
+    // Close buttons of screens that have no logic of their own yet.
+    engine::UiActions::Register<ContentBase>("Close", &ContentBase::Close);
 }
