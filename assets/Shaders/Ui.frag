@@ -1,7 +1,8 @@
-// UI quads: a texture (or the glyph atlas's coverage) times the vertex colour, cut to a
+// UI quads: the image texture (or the glyph atlas's coverage for text) times the vertex colour, cut to a
 // rounded rectangle, circle or ring by a distance function with one pixel of smoothing,
 // then masked by the image's fill. Modes and fill methods match UiDrawMode / UiFillMethod.
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // the image
+uniform sampler2D uAtlas;    // the glyph atlas: coverage in the red channel
 
 in vec2 vUv;
 in vec4 vColor;
@@ -53,11 +54,10 @@ float FillMask(int method) {
 void main() {
     int mode = int(vMode + 0.5);
     vec4 color = vColor;
-    vec4 texel = texture(uTexture, vUv);
     if (mode == 1) {
-        color.a *= texel.r;
+        color.a *= texture(uAtlas, vUv).r;
     } else {
-        color *= texel;
+        color *= texture(uTexture, vUv);
     }
     if (mode >= 2) color.a *= ShapeCoverage(mode);
     int method = int(vFill.x + 0.5);

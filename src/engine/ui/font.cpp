@@ -18,8 +18,7 @@
 
 #include "engine/data/data_error.h"
 #include "engine/data/resources.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/texture.h"
+#include "engine/ui/glyph_atlas.h"
 
 namespace engine {
 
@@ -63,7 +62,6 @@ Font::Font(std::vector<unsigned char> data, std::string name)
         throw DataError(m_name + ": not a TrueType font");
     }
     stbtt_GetFontVMetrics(&m_impl->info, &m_impl->ascent, &m_impl->descent, &m_impl->lineGap);
-    m_pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
 }
 
 Font::~Font() = default;
@@ -111,33 +109,13 @@ float Font::Kerning(const Glyph& left, const Glyph& right, int pixelSize) const 
     return stbtt_GetGlyphKernAdvance(&m_impl->info, left.glyphIndex, right.glyphIndex) * scale;
 }
 
-bool Font::Pack(int width, int height, int& x, int& y) {
-    constexpr int kPad = 1;
-    if (width + 2 * kPad > kAtlasSize || height + 2 * kPad > kAtlasSize) return false;
-    if (m_shelfX + width + kPad > kAtlasSize) {  // next shelf
-        m_shelfY += m_shelfHeight + kPad;
-        m_shelfX = kPad;
-        m_shelfHeight = 0;
-    }
-    if (m_shelfY + height + kPad > kAtlasSize) return false;
-    x = m_shelfX;
-    y = m_shelfY;
-    m_shelfX += width + kPad;
-    m_shelfHeight = std::max(m_shelfHeight, height);
-    return true;
-}
-
-void Font::ClearAtlas() {
-    std::fill(m_pixels.begin(), m_pixels.end(), std::uint8_t{0});
-    m_glyphs.clear();
-    m_shelfX = m_shelfY = 1;
-    m_shelfHeight = 0;
-    m_dirty = true;
-    ++m_epoch;
-}
-
 const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
+    GlyphAtlas& atlas = GlyphAtlas::Instance();
+    if (m_atlasEpoch != atlas.Epoch()) {  // the atlas started over: our placements are gone
+        m_glyphs.clear();
+        m_atlasEpoch = atlas.Epoch();
+    }
     const std::uint64_t key = GlyphKey(codepoint, pixelSize);
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
 
@@ -154,46 +132,24 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     const int height = y1 - y0;
     if (width > 0 && height > 0) {
         int x = 0, y = 0;
-        if (!Pack(width, height, x, y)) {
+        if (!atlas.Pack(width, height, x, y)) {
             // Full: start over; labels notice the new epoch and lay out again.
-            ClearAtlas();
-            Pack(width, height, x, y);
+            atlas.Clear();
+            m_glyphs.clear();
+            m_atlasEpoch = atlas.Epoch();
+            if (!atlas.Pack(width, height, x, y))
+                return m_glyphs.emplace(key, Glyph{}).first->second;  // too big
         }
-        stbtt_MakeGlyphBitmap(info, m_pixels.data() + static_cast<std::size_t>(y) * kAtlasSize + x, width,
-                              height, kAtlasSize, scale, scale, glyph.glyphIndex);
-        m_dirty = true;
+        stbtt_MakeGlyphBitmap(info, atlas.Row(y) + x, width, height, GlyphAtlas::kSize, scale, scale,
+                              glyph.glyphIndex);
+        atlas.MarkDirty();
         glyph.offset = {static_cast<float>(x0), static_cast<float>(-y1)};
         glyph.size = {static_cast<float>(width), static_cast<float>(height)};
-        const float inv = 1.0f / kAtlasSize;
+        const float inv = 1.0f / GlyphAtlas::kSize;
         glyph.uvTopLeft = {x * inv, y * inv};
         glyph.uvBottomRight = {(x + width) * inv, (y + height) * inv};
     }
     return m_glyphs.emplace(key, glyph).first->second;
-}
-
-const Texture& Font::AtlasTexture() {
-    if (!m_texture || m_textureGeneration != GlContext::Generation()) {
-        m_texture = std::make_unique<Texture>(kAtlasSize, kAtlasSize, TextureFormat::R8, m_pixels.data());
-        m_texture->SetFilter(TextureFilter::Linear);
-        m_texture->SetWrap(TextureWrap::Clamp);
-        m_textureGeneration = GlContext::Generation();
-        m_dirty = false;
-    }
-    return *m_texture;
-}
-
-void Font::FlushAtlas() {
-    if (!m_texture || m_textureGeneration != GlContext::Generation()) {
-        AtlasTexture();
-        return;
-    }
-    if (!m_dirty) return;
-    m_texture->Upload(m_pixels.data());
-    m_dirty = false;
-}
-
-void Font::FlushAllAtlases() {
-    for (auto& [name, font] : FontCache()) font->FlushAtlas();
 }
 
 }  // namespace engine

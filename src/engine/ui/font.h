@@ -1,9 +1,8 @@
 #pragma once
-// A TrueType font with a glyph atlas filled on demand: each (code point, pixel size) is
-// rasterised once with stb_truetype into one single-channel texture shared by every
-// label that uses the font.
+// A TrueType font whose glyphs are rasterised on demand: each (code point, pixel size) is
+// drawn once with stb_truetype into the shared GlyphAtlas.
 // Responsible for: finding font files (assets/Fonts, then the system's DejaVu folder),
-// glyph metrics and kerning, packing glyphs into the atlas and uploading it when it changed.
+// glyph metrics and kerning, and the cache of glyphs placed in the atlas.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -12,8 +11,6 @@
 #include <vector>
 
 namespace engine {
-
-class Texture;
 
 class Font {
 public:
@@ -49,32 +46,16 @@ public:
     // first use. A code point the font lacks gives the font's missing-glyph box.
     const Glyph& GetGlyph(char32_t codepoint, int pixelSize);
 
-    // The atlas texture (made on first use); needs a current GL context. Glyphs added
-    // later reach it through FlushAtlas.
-    const Texture& AtlasTexture();
-    void FlushAtlas();              // uploads the atlas if glyphs were added since
-    static void FlushAllAtlases();  // every cached font; the UI renderer calls it before drawing
-    int AtlasSize() const { return kAtlasSize; }
-    std::size_t GlyphCount() const { return m_glyphs.size(); }
-    // Bumped whenever the atlas was cleared (it was full): cached layouts must be rebuilt.
-    std::uint64_t AtlasEpoch() const { return m_epoch; }
+    std::size_t GlyphCount() const { return m_glyphs.size(); }  // cached in the current atlas epoch
 
 private:
-    static constexpr int kAtlasSize = 2048;
     struct Impl;
-    bool Pack(int width, int height, int& x, int& y);
-    void ClearAtlas();
 
     std::string m_name;
     std::vector<unsigned char> m_data;
     std::unique_ptr<Impl> m_impl;
     std::unordered_map<std::uint64_t, Glyph> m_glyphs;
-    std::vector<std::uint8_t> m_pixels;
-    int m_shelfX = 1, m_shelfY = 1, m_shelfHeight = 0;
-    bool m_dirty = true;
-    std::uint64_t m_epoch = 0;
-    std::unique_ptr<Texture> m_texture;
-    std::uint64_t m_textureGeneration = 0;
+    std::uint64_t m_atlasEpoch = 0;  // the atlas epoch the cached glyphs belong to
 };
 
 }  // namespace engine

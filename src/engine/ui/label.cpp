@@ -4,6 +4,7 @@
 
 #include "engine/ui/enum_names.h"
 #include "engine/ui/font.h"
+#include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_batch.h"
 #include "engine/ui/ui_rect.h"
 
@@ -100,8 +101,8 @@ const TextLayoutResult& Label::Layout(float pixelsPerUnit) {
     const glm::vec2 lo = rect ? rect->LocalMin() : glm::vec2(0.0f);
     const glm::vec2 hi = rect ? lo + rect->Size() : glm::vec2(0.0f);
     const bool fresh = m_layoutValid && lo == m_layoutLo && hi == m_layoutHi &&
-                       pixelsPerUnit == m_layoutPpu && m_layoutEpoch == m_font->AtlasEpoch() &&
-                       m_layoutBoldEpoch == m_boldFont->AtlasEpoch() && m_layoutColor == GetColor();
+                       pixelsPerUnit == m_layoutPpu && m_layoutEpoch == GlyphAtlas::Instance().Epoch() &&
+                       m_layoutColor == GetColor();
     if (fresh) return m_layout;
 
     TextStyle style;
@@ -121,17 +122,15 @@ const TextLayoutResult& Label::Layout(float pixelsPerUnit) {
     // A full atlas is cleared while glyphs are added; lay out once more so every glyph
     // points into the new atlas.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::uint64_t epoch = m_font->AtlasEpoch();
-        const std::uint64_t boldEpoch = m_boldFont->AtlasEpoch();
+        const std::uint64_t epoch = GlyphAtlas::Instance().Epoch();
         m_layout = TextLayout::Build(runs, style, lo, hi, pixelsPerUnit);
-        if (epoch == m_font->AtlasEpoch() && boldEpoch == m_boldFont->AtlasEpoch()) break;
+        if (epoch == GlyphAtlas::Instance().Epoch()) break;
     }
     m_layoutValid = true;
     m_layoutLo = lo;
     m_layoutHi = hi;
     m_layoutPpu = pixelsPerUnit;
-    m_layoutEpoch = m_font->AtlasEpoch();
-    m_layoutBoldEpoch = m_boldFont->AtlasEpoch();
+    m_layoutEpoch = GlyphAtlas::Instance().Epoch();
     m_layoutColor = GetColor();
     return m_layout;
 }
@@ -140,13 +139,14 @@ void Label::EmitGlyphs(UiBatch& batch, const glm::mat4& world, glm::vec2 offset,
                        float alpha) {
     UiQuadStyle style;
     style.mode = UiDrawMode::Text;
+    const Texture& atlas = GlyphAtlas::Instance().GetTexture();
     for (const LaidGlyph& g : m_layout.glyphs) {
         const Color c = tint ? tint->WithAlpha(tint->a * g.color.a) : g.color;
         style.color = {c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f) * alpha};
         if (style.color.a <= 0.0f) continue;
         // The atlas's rows run top-down, so v grows downward over the glyph.
         batch.AddQuad(world, g.min + offset, g.max + offset, {g.uvTopLeft.x, g.uvBottomRight.y},
-                      {g.uvBottomRight.x, g.uvTopLeft.y}, style, &g.font->AtlasTexture());
+                      {g.uvBottomRight.x, g.uvTopLeft.y}, style, &atlas);
     }
 }
 

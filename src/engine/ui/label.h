@@ -84,7 +84,7 @@ private:
     bool m_layoutValid = false;
     glm::vec2 m_layoutLo{0.0f}, m_layoutHi{0.0f};
     float m_layoutPpu = 0.0f;
-    std::uint64_t m_layoutEpoch = 0, m_layoutBoldEpoch = 0;
+    std::uint64_t m_layoutEpoch = 0;  // glyph atlas epoch
     Color m_layoutColor;
     TextLayoutResult m_layout;
 };

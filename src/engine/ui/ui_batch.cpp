@@ -24,10 +24,23 @@ void UiBatch::AddQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::v
         m_vertices.push_back({glm::vec2(p), uvs[i], style.color, corners[i] - centre, shape, fill, mode});
     }
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m_indices.push_back(base + i);
-    if (m_ranges.empty() || m_ranges.back().texture != texture) {
-        m_ranges.push_back({texture, static_cast<std::uint32_t>(m_indices.size() - 6), 0});
+    const bool text = style.mode == UiDrawMode::Text;
+    const bool fits =
+        !m_ranges.empty() && (text ? (!m_ranges.back().atlas || m_ranges.back().atlas == texture)
+                                   : (!m_ranges.back().imageUsed || m_ranges.back().image == texture));
+    if (!fits) {
+        Range range;
+        range.firstIndex = static_cast<std::uint32_t>(m_indices.size() - 6);
+        m_ranges.push_back(range);
     }
-    m_ranges.back().indexCount += 6;
+    Range& range = m_ranges.back();
+    if (text) {
+        range.atlas = texture;
+    } else {
+        range.image = texture;
+        range.imageUsed = true;
+    }
+    range.indexCount += 6;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The vertices of one UI draw, gathered on the CPU in draw order and split into ranges
-// that share a texture, so a screen of panels costs a handful of draw calls.
+// that share their textures. Shapes sample the image slot and text the glyph-atlas slot,
+// so plain panels and their labels fall into one range: a screen of panels is one draw call.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -38,14 +39,17 @@ struct UiQuadStyle {
 class UiBatch {
 public:
     struct Range {
-        const Texture* texture;  // nullptr: plain white
-        std::uint32_t firstIndex;
-        std::uint32_t indexCount;
+        const Texture* image = nullptr;  // texture unit 0; nullptr: plain white
+        const Texture* atlas = nullptr;  // texture unit 1 (glyphs); nullptr: not used yet
+        bool imageUsed = false;          // a quad of the range samples the image slot
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
     };
 
     void Clear();  // keeps the capacity for the next frame
     // Adds the local rectangle lo..hi mapped through `world`, with texture coordinates
-    // uvLo (at lo) to uvHi (at hi).
+    // uvLo (at lo) to uvHi (at hi). `texture` is the image (nullptr: white) or, for text,
+    // the glyph atlas.
     void AddQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
                  const UiQuadStyle& style, const Texture* texture);
 

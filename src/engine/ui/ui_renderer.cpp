@@ -11,7 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/font.h"
+#include "engine/ui/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_rect.h"
@@ -95,7 +95,7 @@ void UiRenderer::Submit(const UiBatch& batch) {
     m_lastDrawCalls = 0;
     if (batch.Vertices().empty() || !GlContext::Current()) return;
     EnsureGl();
-    Font::FlushAllAtlases();
+    GlyphAtlas::Instance().Flush();
 
     const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean cullWasOn = glIsEnabled(GL_CULL_FACE);
@@ -110,6 +110,7 @@ void UiRenderer::Submit(const UiBatch& batch) {
     m_shader->Use();
     m_shader->SetVec2("uScreenSize", glm::vec2(std::max(1, Screen::Width()), std::max(1, Screen::Height())));
     m_shader->SetInt("uTexture", 0);
+    m_shader->SetInt("uAtlas", 1);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiVertex)),
@@ -119,7 +120,8 @@ void UiRenderer::Submit(const UiBatch& batch) {
                  static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),
                  batch.Indices().data(), GL_STREAM_DRAW);
     for (const UiBatch::Range& range : batch.Ranges()) {
-        (range.texture ? range.texture : m_white.get())->Bind(0);
+        (range.image ? range.image : m_white.get())->Bind(0);
+        (range.atlas ? range.atlas : m_white.get())->Bind(1);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(range.firstIndex) *
                                                      sizeof(std::uint32_t)));
