@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -312,6 +313,7 @@ void Renderer::DrawWorld(World& world, int width, int height, RenderTarget* targ
 void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, RenderTarget* target) {
     if (width <= 0 || height <= 0) return;
     ++s_stats.cameras;
+    const auto prepareStart = std::chrono::steady_clock::now();
     if (target) {
         target->Bind();
     } else {
@@ -363,6 +365,8 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
         if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
         return a.viewDepth > b.viewDepth;
     });
+    s_stats.prepareSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
     DrawItems(opaque, programs);
     if (camera.Clear() == CameraClear::Sky) DrawSky(programs);
     DrawItems(transparent, programs);

@@ -19,6 +19,7 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int particles = 0;
+    double prepareSeconds = 0.0;  // spent gathering, culling and sorting, before any draw call
 };
 
 class Renderer {
