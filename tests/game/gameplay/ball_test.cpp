@@ -173,8 +173,8 @@ TEST_F(BallTest, WindPushesSidewaysWhileTheBallStaysInIt) {
     Build(1.0f, Zone("Wind", "Wind", 0));
     Frames(6);
     const float before = body->Velocity().x;
-    Frames(30);  // half a second inside: 25 steps of 1000 * 0.02 units/s²
-    EXPECT_NEAR(body->Velocity().x - before, 10.0f, 0.41f);
+    Frames(12);  // 0.2 s inside (the ball has not blown out yet): 10 steps of 1000 * 0.02 units/s²
+    EXPECT_NEAR(body->Velocity().x - before, 4.0f, 0.41f);
     EXPECT_NEAR(body->Velocity().z, 0.0f, 1e-3f);
 }
 
