@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/device/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handler.h"
@@ -81,6 +82,14 @@ PointerRouter& PointerRouter::Instance() {
     return router;
 }
 
+bool PointerRouter::MultiTouch() const {
+    return Device::MultiTouchEnabled();
+}
+
+void PointerRouter::SetMultiTouch(bool enabled) {
+    Device::SetMultiTouchEnabled(enabled);
+}
+
 void PointerRouter::Push(const PointerSample& sample) {
     m_queue.push_back(sample);
 }
@@ -117,7 +126,7 @@ SceneObject* PointerRouter::FindTarget(World& world, glm::vec2 screen, SceneObje
 }
 
 bool PointerRouter::Accepts(int finger, PointerKind kind) {
-    if (m_multiTouch) return true;
+    if (MultiTouch()) return true;
     // A press begun while multi-touch was on still ends normally.
     if (kind == PointerKind::Up && finger != m_primaryFinger && m_presses.count(finger)) return true;
     if (m_primaryFinger < 0 && kind == PointerKind::Down) m_primaryFinger = finger;

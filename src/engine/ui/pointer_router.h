@@ -39,9 +39,10 @@ public:
 
     float DragThresholdPixels() const { return m_dragThreshold; }
     void SetDragThresholdPixels(float pixels) { m_dragThreshold = pixels; }
-    // With multi-touch off only the first finger down is seen until it lifts.
-    bool MultiTouch() const { return m_multiTouch; }
-    void SetMultiTouch(bool enabled) { m_multiTouch = enabled; }
+    // With multi-touch off only the first finger down is seen until it lifts. The switch
+    // is the device's (Device::MultiTouchEnabled); these forward to it.
+    bool MultiTouch() const;
+    void SetMultiTouch(bool enabled);
     bool IsPressed(int finger) const { return m_presses.count(finger) != 0; }
 
     // The element a press at `screen` (UI world space) would go to: the topmost hit object
@@ -66,7 +67,6 @@ private:
     std::vector<PointerSample> m_queue;
     std::map<int, Press> m_presses;
     float m_dragThreshold = 10.0f;
-    bool m_multiTouch = true;
     int m_primaryFinger = -1;  // with multi-touch off: the finger being followed
 };
 

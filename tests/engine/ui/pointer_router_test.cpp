@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handler.h"
@@ -180,7 +181,8 @@ TEST_F(PointerRouting, ReleaseBackOverThePressedElementClicks) {
 
 TEST_F(PointerRouting, SecondFingerIsIgnoredWithMultiTouchOff) {
     Recorder& area = Area("area");
-    PointerRouter::Instance().SetMultiTouch(false);
+    Device::SetMultiTouchEnabled(false);  // as the ball's zone component does when it starts
+    EXPECT_FALSE(PointerRouter::Instance().MultiTouch());
     scene.Down({100, 100}, 0);
     scene.Down({900, 900}, 1);
     scene.Move({900, 1200}, 1);
