@@ -29,6 +29,10 @@ void Camera::Describe(Describer<Camera>& d) {
         .Field("cullingMask", &Camera::m_cullingMask);
 }
 
+Camera::~Camera() {
+    std::erase(EnabledCameras(), this);
+}
+
 void Camera::OnEnabled() {
     m_enabledOrder = s_nextOrder++;
     EnabledCameras().push_back(this);

@@ -22,6 +22,7 @@ struct Ray {
 
 class Camera : public Component {
 public:
+    ~Camera() override;
     static void Describe(Describer<Camera>& d);
 
     // The enabled camera of an object tagged "MainCamera", else the enabled camera drawn

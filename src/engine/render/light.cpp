@@ -21,6 +21,10 @@ void Light::Describe(Describer<Light>& d) {
         .Field("shadowStrength", &Light::m_shadowStrength);
 }
 
+Light::~Light() {
+    std::erase(EnabledLights(), this);
+}
+
 Light* Light::Main() {
     return EnabledLights().empty() ? nullptr : EnabledLights().back();
 }

@@ -11,6 +11,7 @@ namespace engine {
 
 class Light : public Component {
 public:
+    ~Light() override;
     static void Describe(Describer<Light>& d);
     static Light* Main();  // the most recently enabled light, or nullptr
 

@@ -60,6 +60,10 @@ void Particles::Describe(Describer<Particles>& d) {
         .Field("texture", &Particles::m_texture);
 }
 
+Particles::~Particles() {
+    std::erase(Registry(), this);
+}
+
 const std::vector<Particles*>& Particles::AllEnabled() {
     return Registry();
 }

@@ -32,6 +32,7 @@ public:
         Color tint;      // picked from `colors`, multiplied with the start→end colour
     };
 
+    ~Particles() override;
     static void Describe(Describer<Particles>& d);
     static const std::vector<Particles*>& AllEnabled();
 

@@ -12,6 +12,11 @@ std::vector<Renderable*>& Registry() {
 
 }  // namespace
 
+// A component freed without OnDisabled (a discarded batch) must not stay listed.
+Renderable::~Renderable() {
+    std::erase(Registry(), this);
+}
+
 const std::vector<Renderable*>& Renderable::AllEnabled() {
     return Registry();
 }

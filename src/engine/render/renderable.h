@@ -13,6 +13,7 @@ namespace engine {
 
 class Renderable : public Component {
 public:
+    ~Renderable() override;
     static const std::vector<Renderable*>& AllEnabled();  // across worlds; filter by GetWorld()
 
     // The material drawn now; SetMaterial replaces it (e.g. a per-object copy).
