@@ -67,9 +67,12 @@ struct FinishArea {
             glm::vec3 at;
             glm::vec3 size;
         };
-        const Limb limbs[] = {{"Spine", {0, 1.1f, 0}, {0.45f, 0.6f, 0.25f}}, {"Head", {0, 1.6f, 0}, {0.3f, 0.3f, 0.3f}},
-                              {"ArmL", {-0.35f, 1.1f, 0}, {0.15f, 0.6f, 0.15f}}, {"ArmR", {0.35f, 1.1f, 0}, {0.15f, 0.6f, 0.15f}},
-                              {"LegL", {-0.12f, 0.45f, 0}, {0.18f, 0.8f, 0.18f}}, {"LegR", {0.12f, 0.45f, 0}, {0.18f, 0.8f, 0.18f}}};
+        const Limb limbs[] = {{"Spine", {0, 1.1f, 0}, {0.45f, 0.6f, 0.25f}},
+                              {"Head", {0, 1.6f, 0}, {0.3f, 0.3f, 0.3f}},
+                              {"ArmL", {-0.35f, 1.1f, 0}, {0.15f, 0.6f, 0.15f}},
+                              {"ArmR", {0.35f, 1.1f, 0}, {0.15f, 0.6f, 0.15f}},
+                              {"LegL", {-0.12f, 0.45f, 0}, {0.18f, 0.8f, 0.18f}},
+                              {"LegR", {0.12f, 0.45f, 0}, {0.18f, 0.8f, 0.18f}}};
         for (const Limb& l : limbs) {
             SceneObject& limb = world.CreateObject(l.name, p.root);
             limb.GetTransform().SetLocalPosition(l.at);

@@ -53,6 +53,9 @@ bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
 
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        // The group test first: it keeps static pairs and shapeless bodies out cheaply.
+        if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask)) return false;
+        if (!(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask)) return false;
         return PairAllowed(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
                            static_cast<const btCollisionObject*>(proxy1->m_clientObject));
     }
@@ -195,8 +198,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     body.m_dirty = true;
     body.m_hasWrittenPose = false;
     m_bodies.push_back(&body);
-    // Colliders around it now belong to it (self-contacts off, shape taken over).
-    for (Collider* c : m_colliders) c->m_placementDirty = true;
+    // Colliders on it and below it now belong to it (self-contacts off, shape taken over).
+    for (Collider* c : body.Object().FindAllInChildren<Collider>(true)) c->m_placementDirty = true;
     m_structureDirty = true;
 }
 

@@ -58,11 +58,9 @@ void RigidBody::SetMass(float mass) {
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic == m_isKinematic) return;
     m_isKinematic = kinematic;
-    if (!m_registered) return;
-    // Rebuilt now rather than at the step, so velocities and forces set right after
-    // the switch land on a body of the right kind.
-    m_physics->BodyChanged(*this);
-    m_physics->Prepare();
+    // Rebuilt at the next step or query; velocities and forces set meanwhile already
+    // follow the new kind (AddForce and SetVelocity read the flag).
+    if (m_registered) m_physics->BodyChanged(*this);
 }
 
 void RigidBody::SetUseGravity(bool useGravity) {
