@@ -1,5 +1,6 @@
 // Easing curves shared by tweens, sequences and camera blends, and their names in data files.
-// Header-only so that layers which blend values (the camera director) use it without linking tweens.
+// Header-only so that layers which blend values (the camera director) use it without linking tweens;
+// it also teaches the data reader to read an Ease field, so every file that sees Ease reads it alike.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +8,10 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "engine/data/type_description.h"
 
 namespace engine {
 
@@ -206,5 +210,26 @@ inline std::string_view EaseName(Ease ease) {
     const auto index = static_cast<size_t>(ease);
     return index < ease_detail::kNames.size() ? ease_detail::kNames[index] : std::string_view{};
 }
+
+// An Ease field in a data file: the ease's name ("OutBack"), or its position in the list for scenes that
+// store enumerations as numbers. Anything else fails with the file, object and field.
+template <>
+struct FieldTraits<Ease> {
+    static void Read(const nlohmann::json& j, Ease& out, ReadContext& ctx) {
+        if (j.is_string()) {
+            if (const auto ease = EaseFromName(j.get<std::string>())) {
+                out = *ease;
+                return;
+            }
+        } else if (j.is_number_integer()) {
+            const auto index = j.get<long long>();
+            if (index >= 0 && index < kEaseCount) {
+                out = static_cast<Ease>(index);
+                return;
+            }
+        }
+        ctx.Fail("expected the name of an ease such as \"OutBack\" or \"InOutSine\"", j);
+    }
+};
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "engine/data/data_error.h"
+
 using namespace engine;
 
 namespace {
@@ -87,6 +89,39 @@ TEST(EaseTest, NamesRoundTripAndUnknownNamesAreRejected) {
     EXPECT_EQ(EaseFromName("OutBack"), Ease::OutBack);
     for (const char* bad : {"", "outback", "OutBackk", "Out Back", "Bounce"}) {
         EXPECT_EQ(EaseFromName(bad), std::nullopt) << bad;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+Ease ReadEase(const nlohmann::json& value) {
+    ReadContext ctx;
+    ctx.file = "Scenes/Main.json";
+    ctx.objectPath = "/Canvas/WinPanel";
+    ctx.field = "WinPanel._rotateEase";
+    Ease out = Ease::Linear;
+    FieldTraits<Ease>::Read(value, out, ctx);
+    return out;
+}
+
+TEST(EaseFieldTest, DataFilesNameEasesOrGiveTheirNumber) {
+    EXPECT_EQ(ReadEase("OutBack"), Ease::OutBack);
+    EXPECT_EQ(ReadEase("InOutSine"), Ease::InOutSine);
+    EXPECT_EQ(ReadEase(static_cast<int>(Ease::OutBounce)), Ease::OutBounce);
+    for (const nlohmann::json& bad : {nlohmann::json("outback"), nlohmann::json(kEaseCount),
+                                      nlohmann::json(-1), nlohmann::json(1.5), nlohmann::json(nullptr)}) {
+        try {
+            ReadEase(bad);
+            ADD_FAILURE() << "accepted " << bad.dump();
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Scenes/Main.json: /Canvas/WinPanel: WinPanel._rotateEase"),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("\"OutBack\""), std::string::npos) << message;
+        }
     }
 }
 
