@@ -148,3 +148,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The finish-area person: a base trigger while standing, kinematic limbs with their
+// colliders off, then all switched over at once when the ball hits.
+TEST(Ragdoll, StandingPersonTurnsIntoARagdollThatFallsJoined) {
+    Scene s;
+    auto& ground = s.Object("Ground", {0, -0.5f, 0});
+    s.Box(ground, {40, 1, 40});
+    auto& person = s.Object("Person", {0, 0, 0});
+    auto& base = s.Box(person, {0.6f, 1.8f, 0.6f}, true);
+    auto& spine = s.Object("Spine", {0, 1.2f, 0}, &person);
+    auto& leg = s.Object("LegL", {0, 0.45f, 0}, &person);
+    std::vector<engine::Collider*> limbColliders{&s.Box(spine, {0.4f, 0.6f, 0.3f}),
+                                                 &s.Box(leg, {0.2f, 0.8f, 0.2f})};
+    std::vector<engine::RigidBody*> limbs{&s.Body(spine, 2.0f, true), &s.Body(leg, 1.0f, true)};
+    auto& joint = leg.Add<engine::Joint>();
+    joint.SetConnectedBody(limbs[0]);
+    joint.SetAnchor({0, 0.4f, 0});
+    for (auto* c : limbColliders) c->SetEnabled(false);
+    auto& ball = s.Object("Ball", {0, 1, 3});
+    s.Sphere(ball, 0.5f);
+    s.Body(ball, 1.0f, true);
+    s.Steps(5);
+    EXPECT_EQ(spine.GetTransform().Position(), glm::vec3(0, 1.2f, 0));  // kinematic: held up
+
+    // The hit.
+    s.world.Destroy(base);
+    s.world.Frame(0.0f);
+    for (auto* b : limbs) b->SetKinematic(false);
+    for (auto* c : limbColliders) c->SetEnabled(true);
+    limbs[0]->AddForce({0, 0.5f, -4}, engine::ForceMode::VelocityChange);
+    const glm::vec3 inLeg{0, 0.4f, 0};
+    const glm::vec3 inSpine =
+        spine.GetTransform().InverseTransformPoint(leg.GetTransform().TransformPoint(inLeg));
+    s.Steps(1);
+    EXPECT_NEAR(limbs[0]->Velocity().z, -4.0f, 0.6f);
+    float worstGap = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        s.Steps(1);
+        worstGap = std::max(worstGap, glm::length(leg.GetTransform().TransformPoint(inLeg) -
+                                                  spine.GetTransform().TransformPoint(inSpine)));
+    }
+    EXPECT_TRUE(joint.IsConnected());
+    EXPECT_LT(worstGap, 0.08f);
+    EXPECT_LT(spine.GetTransform().Position().y, 0.8f);  // fell over
+    EXPECT_GT(spine.GetTransform().Position().y, 0.0f);
+    EXPECT_LT(spine.GetTransform().Position().z, -0.3f);  // flung away from the ball
+}
+
+}  // namespace
