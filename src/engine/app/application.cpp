@@ -15,6 +15,7 @@
 #include "engine/app/screenshot_schedule.h"
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/data_error.h"
@@ -175,7 +176,11 @@ void Application::Loop::OpenWindow() {
     m_gl->MakeCurrent();
     m_panelView =
         std::make_unique<DebugPanelView>(m_gl->Window(), SDL_GL_GetCurrentContext(), DebugPanel::Instance());
-    DebugPanel::Instance().SetVisible(m_options.debugPanel);
+    DebugPanel& panel = DebugPanel::Instance();
+    panel.SetVisible(m_options.debugPanel);
+    // Engine switches a tester needs in any scene: losing the network, slowing the game down.
+    panel.AddBool("Device", "ForceOffline", &Device::IsForcedOffline, &Device::SetForcedOffline);
+    panel.AddFloat("Engine", "TimeScale", &Time::Scale, [](float scale) { Time::SetScale(scale); });
 }
 
 void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
