@@ -1,9 +1,13 @@
 #include "game/game_module.h"
 
+#include "game/autoplay/autoplay_module.h"
 #include "game/core/core_module.h"
 #include "game/flow/flow_module.h"
+#include "game/gameplay/gameplay_module.h"
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterFlowComponents();
+    RegisterGameplayComponents();
+    RegisterAutoplayComponents();
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the autoplay components with the engine.
+void RegisterAutoplayComponents();
