@@ -36,7 +36,7 @@ public:
     Animator();
     ~Animator() override;
 
-    static void Describe(Describer<Animator>& d);
+    static void Describe(Describer<Animator>& d);  // the data fields listed above
 
     // A stable number for a parameter name, for callers that look names up once.
     static int ParameterId(std::string_view name);
@@ -46,13 +46,13 @@ public:
 
     // Unknown names are reported once on stderr and otherwise ignored.
     void SetBool(std::string_view name, bool value);
-    void SetBool(int id, bool value);
-    bool GetBool(std::string_view name) const;  // false for unknown names
-    bool GetBool(int id) const;
-    void SetTrigger(std::string_view name);  // stays set until a transition consumes it
-    void SetTrigger(int id);
-    void ResetTrigger(std::string_view name);
-    bool IsTriggerSet(std::string_view name) const;
+    void SetBool(int id, bool value);                // id from ParameterId
+    bool GetBool(std::string_view name) const;       // false for unknown names
+    bool GetBool(int id) const;                      // id from ParameterId
+    void SetTrigger(std::string_view name);          // stays set until a transition consumes it
+    void SetTrigger(int id);                         // id from ParameterId
+    void ResetTrigger(std::string_view name);        // clears it without a transition
+    bool IsTriggerSet(std::string_view name) const;  // set and not yet consumed
 
     const std::string& CurrentState() const;  // "" without a controller
     bool IsInTransition() const { return m_fading; }

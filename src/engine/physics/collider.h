@@ -33,19 +33,19 @@ public:
     Collider();
     ~Collider() override;
 
-    static void Describe(Describer<Collider>& d);
+    static void Describe(Describer<Collider>& d);  // the data fields listed above
 
     ColliderShape Shape() const { return m_shape; }
-    void SetSphere(float radius);  // rebuilt at the next step or query
-    void SetBox(const glm::vec3& size);
-    void SetCapsule(float radius, float height);
-    void SetMesh(std::shared_ptr<const CollisionMesh> mesh);                     // a mesh made in code
+    void SetSphere(float radius);                             // rebuilt at the next step or query
+    void SetBox(const glm::vec3& size);                       // full edge lengths
+    void SetCapsule(float radius, float height);              // height end to end, along local Y
+    void SetMesh(std::shared_ptr<const CollisionMesh> mesh);  // a mesh made in code
     const std::shared_ptr<const CollisionMesh>& Mesh() const { return m_mesh; }  // after the first build
     float Radius() const { return m_radius; }
     const glm::vec3& Size() const { return m_size; }
     float Height() const { return m_height; }
     const glm::vec3& Center() const { return m_center; }
-    void SetCenter(const glm::vec3& center);
+    void SetCenter(const glm::vec3& center);  // local offset of the shape; scales with the object
 
     bool IsTrigger() const { return m_isTrigger; }
     void SetTrigger(bool isTrigger);  // a trigger reports overlaps and pushes nothing

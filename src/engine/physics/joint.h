@@ -29,16 +29,16 @@ public:
     Joint();
     ~Joint() override;
 
-    static void Describe(Describer<Joint>& d);
+    static void Describe(Describer<Joint>& d);  // the data fields listed above
 
     JointType Type() const { return m_type; }
-    void SetType(JointType type);
+    void SetType(JointType type);  // every setter rebuilds the joint at the next step
     RigidBody* ConnectedBody() const { return m_connectedBody.Get(); }
-    void SetConnectedBody(RigidBody* body);  // rebuilt at the next step
-    void SetAnchor(const glm::vec3& localAnchor);
-    void SetAxis(const glm::vec3& localAxis);
-    void SetConeLimits(float swingDegrees, float twistDegrees);
-    void SetHingeLimits(float lowDegrees, float highDegrees);
+    void SetConnectedBody(RigidBody* body);        // rebuilt at the next step
+    void SetAnchor(const glm::vec3& localAnchor);  // where the bodies meet, in this object's space
+    void SetAxis(const glm::vec3& localAxis);      // twist axis (cone-twist) or hinge axis
+    void SetConeLimits(float swingDegrees, float twistDegrees);   // swing about both cross axes
+    void SetHingeLimits(float lowDegrees, float highDegrees);     // turn range about the axis
     bool IsConnected() const { return m_constraint != nullptr; }  // made and in the world
 
 protected:

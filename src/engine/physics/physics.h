@@ -37,8 +37,9 @@ public:
     // resolver set here, else (no name) the mesh of the MeshInstance or Terrain on `object`.
     using MeshResolver =
         std::function<std::shared_ptr<const CollisionMesh>(SceneObject& object, const std::string& name)>;
-    static void SetMeshResolver(MeshResolver resolver);
-    static std::shared_ptr<const CollisionMesh> ResolveMesh(SceneObject& object, const std::string& name);
+    static void SetMeshResolver(MeshResolver resolver);  // replaces the default lookup
+    static std::shared_ptr<const CollisionMesh> ResolveMesh(SceneObject& object,
+                                                            const std::string& name);  // nullptr: none found
     // Names a mesh made in code, so colliders can refer to it by "mesh".
     static void ProvideMesh(const std::string& name, std::shared_ptr<const CollisionMesh> mesh);
 };

@@ -70,8 +70,8 @@ public:
     bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
                  RaycastHit& hit, bool hitTriggers = false);
 
-    void SetGravity(const glm::vec3& gravity);
-    glm::vec3 Gravity() const;
+    void SetGravity(const glm::vec3& gravity);  // default (0, -9.81, 0); bodies pick it up at once
+    glm::vec3 Gravity() const;                  // world units per second squared
     std::size_t OverlapCount() const { return m_overlaps.size(); }
     std::size_t BodyCount() const { return m_bodies.size(); }
     std::uint64_t StepCount() const { return m_stepCount; }

@@ -36,23 +36,23 @@ public:
     RigidBody();
     ~RigidBody() override;
 
-    static void Describe(Describer<RigidBody>& d);
+    static void Describe(Describer<RigidBody>& d);  // the data fields listed above
 
     float Mass() const { return m_mass; }
     void SetMass(float mass);  // takes effect at once; masses below 0.0001 are raised to it
     bool IsKinematic() const { return m_isKinematic; }
     void SetKinematic(bool kinematic);  // kinematic -> dynamic keeps the current pose, starts at rest
     bool UseGravity() const { return m_useGravity; }
-    void SetUseGravity(bool useGravity);
+    void SetUseGravity(bool useGravity);  // at once
     float Drag() const { return m_drag; }
     void SetDrag(float drag) { m_drag = drag; }  // linear: v *= 1 / (1 + drag * dt) each step
     float AngularDrag() const { return m_angularDrag; }
     void SetAngularDrag(float drag) { m_angularDrag = drag; }
 
-    glm::vec3 Velocity() const;  // world units per second
-    void SetVelocity(const glm::vec3& velocity);
-    glm::vec3 AngularVelocity() const;  // radians per second, world axes
-    void SetAngularVelocity(const glm::vec3& velocity);
+    glm::vec3 Velocity() const;                          // world units per second
+    void SetVelocity(const glm::vec3& velocity);         // ignored while kinematic
+    glm::vec3 AngularVelocity() const;                   // radians per second, world axes
+    void SetAngularVelocity(const glm::vec3& velocity);  // ignored while kinematic
 
     // Accumulates until the next physics step, where all modes apply together; a
     // kinematic body drops what was added.
@@ -72,7 +72,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Collider;
-    void UpdateMassProperties();
     void MarkDirty();
 
     float m_mass = 1.0f;
