@@ -2,6 +2,9 @@
 // is killed as a whole. Built in the frame it is created, e.g.
 //   Tween::NewSequence().Append(Tween::PunchScale(t, {-0.1f, -0.1f, -0.1f}, 0.6f, 1, 1.0f))
 //       .AppendInterval(1.6f).SetLoops(-1);
+// A tween inside a sequence follows the sequence's clock, pause and time setting; its own delay, loops
+// and ease still shape its part (an endless loop there runs once). Killing it, or its target dying,
+// ends the whole sequence. A restarting loop puts every item back to its start value first.
 #pragma once
 
 #include <functional>

@@ -87,7 +87,8 @@ public:
     // Kills the tweens started on this target (and sequences holding one); returns how many.
     static int KillTweensOf(const Transform& target, bool complete = false);
     static int KillTweensOf(const Component& target, bool complete = false);
-    // Kills every tween on the object: its transform and any of its components.
+    // Kills every tween on the object: its transform and any of its components (a UI element's rectangle
+    // and its Transform alike).
     static int KillTweensOf(const SceneObject& object, bool complete = false);
 
 private:
