@@ -89,10 +89,10 @@ TEST_F(AppRunTest, HeadlessSampleRunWritesScreenshotsAndALog) {
     const fs::path log = folder / "events.jsonl";
     const fs::path replay = folder / "tap.jsonl";
     {
-        // A tap on the burst button at the bottom centre of the 540 x 960 window.
+        // A tap on the burst button, bottom left of centre, of the 540 x 960 window.
         std::ofstream out(replay);
-        out << "{\"t\": 0.3, \"type\": \"down\", \"x\": 270, \"y\": 850}\n"
-               "{\"t\": 0.4, \"type\": \"up\", \"x\": 270, \"y\": 850}\n";
+        out << "{\"t\": 0.3, \"type\": \"down\", \"x\": 190, \"y\": 850}\n"
+               "{\"t\": 0.4, \"type\": \"up\", \"x\": 190, \"y\": 850}\n";
     }
     const RunResult run =
         RunSnowroll({"--scene", "Scenes/Sample.json", "--headless", "--frames", "90", "--screenshot",
