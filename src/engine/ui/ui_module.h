@@ -3,7 +3,7 @@
 namespace engine {
 
 // Registers Canvas, UiRect, Image, Label, Button and UiGroup with the ComponentRegistry,
-// and the loader that label fields use for fonts.
+// and the loaders that image and label fields use for textures and fonts.
 void RegisterUiModule();
 
 }  // namespace engine

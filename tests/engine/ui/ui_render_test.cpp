@@ -6,6 +6,7 @@
 
 #include "engine/data/resources.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_group.h"
@@ -85,6 +86,20 @@ TEST_F(UiRender, ColouredImageFillsItsRectangleOnly) {
     ExpectColor(Pixel(55, 192), {0, 0, 0, 255}, "left of it");
     ExpectColor(Pixel(108, 246), {0, 0, 0, 255}, "above it");
     EXPECT_EQ(renderer.LastDrawCalls(), 1u);
+}
+
+TEST_F(UiRender, TexturedImageStretchesItsTextureTintedByItsColour) {
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255};  // left red, right blue
+    auto texture = Texture::FromPixels(2, 1, texels);
+    texture->SetFilter(TextureFilter::Nearest);
+    Image& image = AddImage("Picture", kMiddleBox, Color(1, 1, 1, 1));
+    image.SetTexture(texture);
+    Draw();
+    ExpectColor(Pixel(70, 192), {255, 0, 0, 255}, "left texel");
+    ExpectColor(Pixel(146, 192), {0, 0, 255, 255}, "right texel");
+    image.SetColor(Color(0.5f, 1, 1, 1));
+    Draw();
+    ExpectColor(Pixel(70, 192), {128, 0, 0, 255}, "tinted left texel", 3);
 }
 
 TEST_F(UiRender, GroupAlphaAndLaterSiblingsBlendOnTop) {
