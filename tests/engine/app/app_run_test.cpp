@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,41 @@ TEST_F(AppRunTest, FailuresExitWithACodeAndAMessage) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }
+}
+
+TEST_F(AppRunTest, SigtermEndsAnOpenEndedRunThroughTheQuitPath) {
+    const fs::path log = folder / "events.jsonl";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::string binary = SNOWROLL_BINARY;
+        std::vector<std::string> all = {
+            binary,       "--assets", SNOWROLL_ASSETS, "--scene", "Scenes/Sample.json",
+            "--headless", "--log",    log.string(),    "--prefs", (folder / "prefs.json").string()};
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(SNOWROLL_BINARY, argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Wait (bounded) until the run is inside its frame loop, then interrupt it.
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        usleep(50000);
+        started = !ReadLog(log).empty();
+    }
+    usleep(200000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(started) << "the run never wrote its log";
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of quitting";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto records = ReadLog(log);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()["event"], "app_quitting");
+    EXPECT_EQ(records.back()["signal"], SIGTERM);
 }
 
 TEST_F(AppRunTest, HelpPrintsTheOptionsAndSucceeds) {
