@@ -1,4 +1,5 @@
 // Every engine layer's registration in one place: the app layer is the one that sees them all.
+#include "engine/anim/anim_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/sound_player.h"
 #include "engine/camera/camera_module.h"
@@ -16,6 +17,7 @@ namespace engine {
 void RegisterEngineComponents() {
     RegisterRenderModule();
     RegisterPhysicsModule();
+    RegisterAnimModule();
     RegisterUiModule();
     RegisterTweenModule();
     RegisterCameraModule();
