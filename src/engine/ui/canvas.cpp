@@ -3,12 +3,34 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/render/screen.h"
 #include "engine/ui/enum_names.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
+
+namespace {
+
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+void Forget(Canvas* canvas) {
+    auto& canvases = EnabledCanvases();
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), canvas), canvases.end());
+}
+
+std::size_t RootIndex(const World& world, const SceneObject& object) {
+    const SceneObject* root = &object;
+    while (root->Parent()) root = root->Parent();
+    const auto& roots = world.Roots();
+    return static_cast<std::size_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+}
+
+}  // namespace
 
 void FieldTraits<CanvasMatch>::Read(const nlohmann::json& j, CanvasMatch& out, ReadContext& ctx) {
     ReadEnumByName<CanvasMatch>(
@@ -20,6 +42,38 @@ void Canvas::Describe(Describer<Canvas>& d) {
     d.Field("referenceResolution", &Canvas::m_referenceResolution)
         .Field("match", &Canvas::m_match)
         .Field("sortOrder", &Canvas::m_sortOrder);
+}
+
+Canvas::~Canvas() {
+    Forget(this);
+}
+
+void Canvas::OnEnabled() {
+    Forget(this);
+    EnabledCanvases().push_back(this);
+}
+
+void Canvas::OnDisabled() {
+    Forget(this);
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(const World& world) {
+    std::vector<Canvas*> out;
+    for (Canvas* canvas : EnabledCanvases()) {
+        if (&canvas->GetWorld() != &world || canvas->IsDestroyPending()) continue;
+        const SceneObject* parent = canvas->Object().Parent();
+        if (parent && parent->FindInParents<Canvas>()) continue;  // drawn with its outer canvas
+        out.push_back(canvas);
+    }
+    std::vector<std::pair<std::size_t, Canvas*>> keyed;
+    for (Canvas* canvas : out) keyed.emplace_back(RootIndex(world, canvas->Object()), canvas);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->SortOrder() != b.second->SortOrder())
+            return a.second->SortOrder() < b.second->SortOrder();
+        return a.first < b.first;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    return out;
 }
 
 void Canvas::OnCreated() {

@@ -13,6 +13,7 @@
 //            visible (height matched on wide windows, width on narrow ones)
 //   "sortOrder": n                  default 0; higher canvases draw on top and are hit first
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/type_description.h"
@@ -46,9 +47,17 @@ public:
 
     // Converts a window position (pixels, origin top-left, y down) to UI world space.
     static glm::vec2 WindowToScreen(glm::vec2 windowPixels);
+    // The active and enabled canvases of `world` that are not inside another canvas, lowest
+    // sort order first (equal orders: in the order of the world's roots). Kept as canvases
+    // are enabled and disabled, so the frame does not search the whole scene for them.
+    static std::vector<Canvas*> RootCanvases(const World& world);
+
+    ~Canvas() override;
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     glm::vec2 m_referenceResolution{1080.0f, 1920.0f};

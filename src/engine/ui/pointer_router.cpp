@@ -14,18 +14,10 @@ namespace engine {
 
 namespace {
 
-// Root canvases, highest sort order first (hit testing goes top-down).
+// Root canvases, top first (hit testing goes top-down).
 std::vector<Canvas*> CanvasesTopFirst(World& world) {
-    std::vector<Canvas*> canvases;
-    for (Canvas* canvas : world.FindAll<Canvas>()) {
-        if (!canvas->Enabled()) continue;
-        const SceneObject* parent = canvas->Object().Parent();
-        if (parent && parent->FindInParents<Canvas>()) continue;  // nested: part of the outer tree
-        canvases.push_back(canvas);
-    }
-    std::reverse(canvases.begin(), canvases.end());  // equal orders: the later one is on top
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() > b->SortOrder(); });
+    std::vector<Canvas*> canvases = Canvas::RootCanvases(world);
+    std::reverse(canvases.begin(), canvases.end());
     return canvases;
 }
 

@@ -21,11 +21,7 @@ void LayoutTree(SceneObject& object) {
 }  // namespace
 
 void Ui::Layout(World& world) {
-    for (Canvas* canvas : world.FindAll<Canvas>(true)) {
-        const SceneObject* parent = canvas->Object().Parent();
-        if (parent && parent->FindInParents<Canvas>()) continue;  // laid out with its outer canvas
-        LayoutTree(canvas->Object());
-    }
+    for (Canvas* canvas : Canvas::RootCanvases(world)) LayoutTree(canvas->Object());
 }
 
 void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer) {

@@ -142,13 +142,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
 
 void UiRenderer::DrawWorld(World& world) {
     if (!GlContext::Current()) return;  // labels need the GL atlas even to build
-    std::vector<Canvas*> canvases;
-    for (Canvas* canvas : world.FindAll<Canvas>()) {
-        const SceneObject* parent = canvas->Object().Parent();
-        if (canvas->Enabled() && !(parent && parent->FindInParents<Canvas>())) canvases.push_back(canvas);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    const std::vector<Canvas*> canvases = Canvas::RootCanvases(world);
     m_batch.Clear();
     for (Canvas* canvas : canvases) BuildCanvas(*canvas, m_batch);
     Submit(m_batch);

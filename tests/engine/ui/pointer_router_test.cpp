@@ -93,6 +93,19 @@ TEST_F(PointerRouting, HigherSortOrderCanvasIsHitFirst) {
     EXPECT_EQ(log, (Log{"high:down"}));
 }
 
+TEST_F(PointerRouting, EqualSortOrderLaterCanvasIsOnTopUntilDeactivated) {
+    Box("first");
+    SceneObject& laterCanvas = scene.world.CreateObject("Later");
+    laterCanvas.Add<Canvas>();
+    Box("later", &laterCanvas);
+    scene.Down({540, 960});
+    scene.Up({540, 960});
+    laterCanvas.SetActive(false);
+    scene.Down({540, 960});
+    EXPECT_EQ(log, (Log{"later:down", "later:up", "later:click", "first:down"}));
+    EXPECT_EQ(Canvas::RootCanvases(scene.world).size(), 1u);
+}
+
 TEST_F(PointerRouting, GroupsBlockOrPassPointers) {
     struct Case {
         const char* name;
