@@ -84,7 +84,8 @@ public:
 
     // ---- Sequences and kills ----
     static SequenceHandle NewSequence();
-    // Kills the tweens started on this target (and sequences holding one); returns how many.
+    // Kills the tweens started on this target (and sequences holding one), in start order; returns how
+    // many. Tweens that completing ones start from OnDone during the kill are left running.
     static int KillTweensOf(const Transform& target, bool complete = false);
     static int KillTweensOf(const Component& target, bool complete = false);
     // Kills every tween on the object: its transform and any of its components (a UI element's rectangle

@@ -58,6 +58,7 @@ void TweenLibrary::SetCapacity(std::size_t tweens, std::size_t sequences) {
     m_endedSequences.reserve(m_sequences.size());
     m_activeTweens.reserve(m_tweens.size());
     m_activeSequences.reserve(m_sequences.size());
+    m_killList.reserve(m_tweens.size() + m_sequences.size());
 }
 
 void TweenLibrary::PushActive(std::vector<ActiveEntry>& list, ActiveEntry entry) {
@@ -108,6 +109,7 @@ TweenHandle TweenLibrary::StartTween(const TweenOps* ops, float durationSeconds,
     }
     TweenRecord& t = m_tweens[index];
     t.generation = NextGeneration(t.generation);
+    t.order = ++m_startCount;
     t.state = SlotState::Running;
     t.ops = ops;
     t.durationSeconds = std::max(0.0f, durationSeconds);
@@ -129,6 +131,7 @@ SequenceHandle TweenLibrary::StartSequence() {
     }
     SequenceRecord& s = m_sequences[index];
     s.generation = NextGeneration(s.generation);
+    s.order = ++m_startCount;
     s.state = SlotState::Running;
     PushActive(m_activeSequences, {index, s.generation});
     return SequenceHandle(index, s.generation);
@@ -207,40 +210,41 @@ void TweenLibrary::Kill(const TweenHandle& handle, bool complete) {
 
 int TweenLibrary::KillTweensOf(const void* key, bool complete) {
     if (!key) return 0;
-    int killed = 0;
-    const std::size_t tweenCount = m_tweens.size();
-    for (std::size_t i = 0; i < tweenCount; ++i) {
-        const TweenRecord& t = m_tweens[i];
-        if (t.state != SlotState::Running || t.key != key) continue;
-        Kill(TweenHandle(static_cast<std::uint32_t>(i), t.generation, false), complete);
-        ++killed;
-    }
-    const std::size_t sequenceCount = m_sequences.size();
-    for (std::size_t i = 0; i < sequenceCount; ++i) {
-        const SequenceRecord& s = m_sequences[i];
-        if (s.state != SlotState::Running || s.key != key) continue;
-        Kill(TweenHandle(static_cast<std::uint32_t>(i), s.generation, true), complete);
-        ++killed;
-    }
-    return killed;
+    return KillMatching([key](const void* k, const SceneObject*) { return k == key; }, complete);
 }
 
 int TweenLibrary::KillTweensOfObject(const SceneObject& object, bool complete) {
-    int killed = 0;
-    const std::size_t tweenCount = m_tweens.size();
-    for (std::size_t i = 0; i < tweenCount; ++i) {
+    return KillMatching([&object](const void*, const SceneObject* o) { return o == &object; }, complete);
+}
+
+int TweenLibrary::KillMatching(const std::function<bool(const void*, const SceneObject*)>& matches,
+                               bool complete) {
+    // Collect first: OnDone callbacks of completed tweens may start new tweens on the same target,
+    // and those must survive this kill. A callback may kill by target too: it works above `base`.
+    const std::size_t base = m_killList.size();
+    for (std::size_t i = 0; i < m_tweens.size(); ++i) {
         const TweenRecord& t = m_tweens[i];
-        if (t.state != SlotState::Running || t.object != &object) continue;
-        Kill(TweenHandle(static_cast<std::uint32_t>(i), t.generation, false), complete);
-        ++killed;
+        if (t.state == SlotState::Running && matches(t.key, t.object)) {
+            m_killList.emplace_back(t.order, TweenHandle(static_cast<std::uint32_t>(i), t.generation, false));
+        }
     }
-    const std::size_t sequenceCount = m_sequences.size();
-    for (std::size_t i = 0; i < sequenceCount; ++i) {
+    for (std::size_t i = 0; i < m_sequences.size(); ++i) {
         const SequenceRecord& s = m_sequences[i];
-        if (s.state != SlotState::Running || s.object != &object) continue;
-        Kill(TweenHandle(static_cast<std::uint32_t>(i), s.generation, true), complete);
+        if (s.state == SlotState::Running && matches(s.key, s.object)) {
+            m_killList.emplace_back(s.order, TweenHandle(static_cast<std::uint32_t>(i), s.generation, true));
+        }
+    }
+    const std::size_t end = m_killList.size();
+    std::sort(m_killList.begin() + static_cast<std::ptrdiff_t>(base), m_killList.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });  // in start order
+    int killed = 0;
+    for (std::size_t i = base; i < end; ++i) {
+        const TweenHandle handle = m_killList[i].second;
+        if (!Find(handle) && !FindSequence(handle)) continue;  // ended with an earlier one
+        Kill(handle, complete);
         ++killed;
     }
+    m_killList.resize(base);
     return killed;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/tween/ease.h"
@@ -96,6 +97,7 @@ private:
     bool IsCurrent(const SequenceRecord& sequence, std::uint32_t generation) const {
         return sequence.generation == generation && sequence.state == SlotState::Running;
     }
+    int KillMatching(const std::function<bool(const void*, const SceneObject*)>& matches, bool complete);
     void PushActive(std::vector<ActiveEntry>& list, ActiveEntry entry);
     void Compact();
     void EndBusy();  // leaves a callback section; recycles what ended once nothing is running
@@ -108,6 +110,8 @@ private:
     std::vector<std::uint32_t> m_freeSequences;
     std::vector<ActiveEntry> m_activeSequences;
     std::vector<std::uint32_t> m_endedSequences;
+    std::vector<std::pair<std::uint64_t, TweenHandle>> m_killList;  // reused by every kill by target
+    std::uint64_t m_startCount = 0;
     Ease m_defaultEase = Ease::OutQuad;
     int m_busy = 0;  // > 0 while an update or a callback runs: slots are not reused then
 };

@@ -28,6 +28,7 @@ inline constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
 struct TweenRecord {
     std::uint32_t generation = 0;
+    std::uint64_t order = 0;  // start order, for kills that must follow it
     SlotState state = SlotState::Free;
     std::uint32_t sequence = kNoSlot;  // the owning sequence, or kNoSlot when standalone
     const TweenOps* ops = nullptr;     // nullptr: a delayed call or interval, nothing to animate
@@ -77,6 +78,7 @@ struct SequenceItem {
 
 struct SequenceRecord {
     std::uint32_t generation = 0;
+    std::uint64_t order = 0;
     SlotState state = SlotState::Free;
     std::vector<SequenceItem> items;
     const void* key = nullptr;

@@ -376,3 +376,29 @@ TEST_F(TweenWorldTest, KillTweensOfTargetKillsOnlyThatTargetsTweens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenWorldTest, CompletingKillByTargetSparesTweensItsCallbacksStart) {
+    Transform& t = world.CreateObject("Pointer").GetTransform();
+    TweenHandle restarted;
+    int done = 0;
+    Tween::LocalMove(t, {1, 0, 0}, 1.0f).OnDone([&] {
+        ++done;
+        restarted = Tween::LocalMove(t, {0, 0, 0}, 1.0f);
+    });
+    Tween::Scale(t, 2.0f, 1.0f).OnDone([&] {
+        ++done;
+        Tween::KillTweensOf(t);  // a kill by target from inside one
+    });
+    Frames(3);
+    EXPECT_EQ(Tween::KillTweensOf(t, true), 2);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(restarted.IsActive());  // started by the first OnDone, killed by the second's kill
+    restarted = Tween::LocalMove(t, {0, 0, 0}, 1.0f);
+    Tween::Scale(t, 3.0f, 1.0f).OnDone([&] { restarted = Tween::LocalMove(t, {5, 0, 0}, 1.0f); });
+    EXPECT_EQ(Tween::KillTweensOf(t, true), 2);
+    EXPECT_TRUE(restarted.IsActive());  // started during the kill: survives it
+}
+
+}  // namespace
