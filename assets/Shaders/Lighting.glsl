@@ -51,6 +51,12 @@ vec3 LitColor(vec3 albedo, vec3 n, vec3 p, float gloss) {
     return ToneMap(albedo * light + u_lightColor * spec * shadow);
 }
 
+// ±half a step of 8-bit colour, varying per pixel, so wide soft gradients show no bands.
+vec3 Dither(vec3 color) {
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    return color + (noise - 0.5) / 255.0;
+}
+
 vec3 ApplyFog(vec3 color, vec3 p) {
     if (u_fog.z < 0.5) return color;
     float f = clamp((length(p - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);

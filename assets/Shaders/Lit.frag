@@ -15,5 +15,5 @@ void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 color = LitColor(albedo.rgb, n, v_worldPos, _Glossiness) + _Emission.rgb;
-    fragColor = vec4(ApplyFog(color, v_worldPos), albedo.a);
+    fragColor = vec4(Dither(ApplyFog(color, v_worldPos)), albedo.a);
 }

@@ -21,5 +21,5 @@ void main() {
     color += _SunColor.rgb * (disc * 0.8 + pow(sun, 12.0) * 0.22);
     float haze = u_fog.z * (1.0 - smoothstep(0.0, 0.3, abs(y)));
     color = mix(color, u_fogColor, haze * 0.85);
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(Dither(color), 1.0);
 }
