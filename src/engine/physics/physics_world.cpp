@@ -586,6 +586,15 @@ void PhysicsWorld::SyncStandalonePose(Collider& collider) {
 }
 
 void PhysicsWorld::Prepare() {
+    PrepareStructure();
+    for (Collider* c : m_colliders) {
+        SyncScale(*c);
+        SyncStandalonePose(*c);
+    }
+    for (RigidBody* b : m_bodies) SyncBodyPose(*b);
+}
+
+void PhysicsWorld::PrepareStructure() {
     if (m_structureDirty) {
         m_structureDirty = false;
         for (Collider* c : m_colliders) {
@@ -607,11 +616,6 @@ void PhysicsWorld::Prepare() {
             if (j->m_dirty) RebuildJoint(*j);
         }
     }
-    for (Collider* c : m_colliders) {
-        SyncScale(*c);
-        SyncStandalonePose(*c);
-    }
-    for (RigidBody* b : m_bodies) SyncBodyPose(*b);
 }
 
 // ---- Stepping ----
@@ -791,7 +795,13 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
                            LayerMask mask, RaycastHit& hit, bool hitTriggers) {
     const float length = glm::length(direction);
     if (length < 1e-8f || !(maxDistance > 0.0f)) return false;
-    Prepare();
+    // Trigger handlers cast rays on every step (snow tracks); the poses were written a
+    // moment ago, so only what was added or switched needs building then.
+    if (m_delivering) {
+        PrepareStructure();
+    } else {
+        Prepare();
+    }
     const glm::vec3 dir = direction / length;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);

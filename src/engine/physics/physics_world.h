@@ -109,6 +109,7 @@ private:
         Ref<Collider> refB;
     };
 
+    void PrepareStructure();  // only the building part of Prepare
     void BuildShape(Collider& collider);
     void RebuildBody(RigidBody& body);
     void RebuildStandalone(Collider& collider);

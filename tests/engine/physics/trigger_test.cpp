@@ -147,3 +147,48 @@ TEST(Triggers, TwoStaticCollidersNeverReport) {
 }
 
 }  // namespace
+
+#include "engine/physics/collision_mesh.h"
+#include "engine/render/mesh.h"
+
+namespace {
+
+// The snow-track pattern: on every staying step, cast down from the ball onto the
+// ground layer and read the texture coordinate under it.
+class TrackPainter : public engine::Component {
+public:
+    std::vector<glm::vec2> coords;
+    std::vector<float> ballX;
+
+protected:
+    void OnTriggerStaying(engine::Collider&) override {
+        engine::RaycastHit hit;
+        const glm::vec3 from = GetTransform().Position();
+        if (!engine::Physics::CastRay(from, {0, -1, 0}, 3000, 1u << 3, hit)) return;
+        coords.push_back(hit.textureCoord);
+        ballX.push_back(from.x);
+    }
+};
+
+TEST(Triggers, RayCastFromAStayingHandlerReadsTheGroundUnderTheBall) {
+    Scene s;
+    auto& ground = s.Object("Ground", {0, 0, 0});
+    ground.SetLayer(3);
+    ground.Add<engine::Collider>().SetMesh(
+        engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({20, 20}, 4)));
+    auto& snow = s.Object("Snow", {0, 1, 0});
+    s.Box(snow, {20, 2, 20}, true);
+    auto& ball = s.Object("Ball", {-8, 0.5f, 0});
+    s.Sphere(ball, 0.5f);
+    auto& body = s.Body(ball, 1.0f, false, false);
+    body.SetVelocity({10, 0, 0});
+    auto& painter = ball.Add<TrackPainter>();
+    s.Steps(60);
+    ASSERT_GT(painter.coords.size(), 50u);
+    for (std::size_t i = 0; i < painter.coords.size(); ++i) {
+        EXPECT_NEAR(painter.coords[i].x, painter.ballX[i] / 20.0f + 0.5f, 1e-4f) << i;
+        EXPECT_NEAR(painter.coords[i].y, 0.5f, 1e-4f);
+    }
+}
+
+}  // namespace
