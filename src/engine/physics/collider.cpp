@@ -60,7 +60,14 @@ void Collider::SetCapsule(float radius, float height) {
 
 void Collider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
     m_shape = ColliderShape::Mesh;
+    m_meshGiven = mesh != nullptr;
     m_mesh = std::move(mesh);
+    MarkShapeDirty();
+}
+
+void Collider::RefreshMesh() {
+    if (m_shape != ColliderShape::Mesh) return;
+    if (!m_meshGiven) m_mesh.reset();  // a mesh given in code has no source to ask again
     MarkShapeDirty();
 }
 

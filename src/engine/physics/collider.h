@@ -40,6 +40,7 @@ public:
     void SetBox(const glm::vec3& size);                       // full edge lengths
     void SetCapsule(float radius, float height);              // height end to end, along local Y
     void SetMesh(std::shared_ptr<const CollisionMesh> mesh);  // a mesh made in code
+    void RefreshMesh();  // looks the mesh up again (a terrain whose heights changed)
     const std::shared_ptr<const CollisionMesh>& Mesh() const { return m_mesh; }  // after the first build
     float Radius() const { return m_radius; }
     const glm::vec3& Size() const { return m_size; }
@@ -71,6 +72,7 @@ private:
     // Run-time state, kept by PhysicsWorld.
     std::shared_ptr<PhysicsWorld> m_physics;
     std::shared_ptr<const CollisionMesh> m_mesh;
+    bool m_meshGiven = false;  // set in code, not looked up
     std::shared_ptr<ColliderShapeData> m_shapeData;
     std::unique_ptr<btCollisionObject> m_standalone;  // when not the shape of a body
     RigidBody* m_attachedBody = nullptr;

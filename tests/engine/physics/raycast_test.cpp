@@ -207,8 +207,14 @@ TEST(Raycast, MeshColliderTakesTheTrianglesItsObjectShows) {
     // The terrain's default size is 40 x 40: local (10, 10) is uv (0.75, 0.75).
     ASSERT_TRUE(s.physics.CastRay({110, 5, 10}, {0, -1, 0}, 100, engine::Layers::kAll, hit));
     EXPECT_EQ(hit.collider.Get(), &hillCollider);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
     EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
     EXPECT_NEAR(hit.textureCoord.y, 0.75f, 1e-4f);
+    // The hill is raised; the collider reads the new heights when told to.
+    hill.Get<engine::Terrain>()->SetHeights(2, {0.5f, 0.5f, 0.5f, 0.5f});
+    hillCollider.RefreshMesh();
+    ASSERT_TRUE(s.physics.CastRay({110, 5, 10}, {0, -1, 0}, 100, engine::Layers::kAll, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f * hill.Get<engine::Terrain>()->Size().y, 1e-3f);
 }
 
 }  // namespace
