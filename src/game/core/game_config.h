@@ -1,12 +1,14 @@
 #pragma once
 // The game's switches and limits as the designers set them in the scene; read only,
 // never stored in the preferences.
+#include "engine/app/application.h"
 #include "engine/data/type_description.h"
 #include "game/flow/singleton.h"
 
 class GameConfig : public Singleton<GameConfig> {
 public:
-    bool AdsAvailable() const { return _adsAvailable; }  // the screens' extra-reward layouts
+    // The screens' extra-reward layouts: the scene's switch, or --ads-layout on the command line.
+    bool AdsAvailable() const { return _adsAvailable || engine::Application::Options().adsLayout; }
     bool InternetCheckerAvailable() const {
         return _internetCheckerAvailable;
     }                                                           // the connection watcher may run

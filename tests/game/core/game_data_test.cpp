@@ -185,3 +185,34 @@ TEST(GameDataRegistration, ADestroyedInstanceCountsAsAbsentAndMayBeReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameConfigScene, SwitchesAndLimitsAreReadFromTheScene) {
+    SpineTestWorld world;
+    world.Load(nlohmann::json::parse(R"({"objects": [{"name": "Config", "components": [{"type": "GameConfig",
+        "_adsAvailable": true, "_internetCheckerAvailable": true,
+        "_upgrade1MaxLevel": 30, "_upgrade2MaxLevel": 25, "_upgrade3MaxLevel": 20}]}]})"));
+    const GameConfig* config = GameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(config->AdsAvailable());
+    EXPECT_TRUE(config->InternetCheckerAvailable());
+    EXPECT_EQ(config->Upgrade1MaxLevel(), 30);
+    EXPECT_EQ(config->Upgrade2MaxLevel(), 25);
+    EXPECT_EQ(config->Upgrade3MaxLevel(), 20);
+}
+
+TEST(GameConfigScene, ABadValueNamesTheFileObjectAndField) {
+    SpineTestWorld world;
+    try {
+        world.Load(nlohmann::json::parse(R"({"objects": [{"name": "Config", "components": [
+            {"type": "GameConfig", "_upgrade1MaxLevel": "many"}]}]})"));
+        FAIL() << "loaded a bad value";
+    } catch (const engine::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("Test.json: /Config: GameConfig._upgrade1MaxLevel"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace
