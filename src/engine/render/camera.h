@@ -23,7 +23,8 @@ struct Ray {
 class Camera : public Component {
 public:
     ~Camera() override;
-    static void Describe(Describer<Camera>& d);
+    static void Describe(
+        Describer<Camera>& d);  // fields: fieldOfView, near, far, clearColor, clear, depth, cullingMask
 
     // The enabled camera of an object tagged "MainCamera", else the enabled camera drawn
     // first (lowest depth); nullptr when none is enabled.
@@ -31,11 +32,13 @@ public:
     // Enabled cameras in drawing order (depth, then the order they were enabled).
     static std::vector<Camera*> AllEnabled();
 
-    float FieldOfView() const { return m_fieldOfView; }  // vertical, degrees
-    void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+    float FieldOfView() const { return m_fieldOfView; }              // vertical, degrees
+    void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }  // clamped to 1..179 when drawing
+    // Clip distances in world units; the far plane is kept beyond the near one.
     float NearClip() const { return m_near; }
     float FarClip() const { return m_far; }
     void SetClipPlanes(float nearClip, float farClip);
+    // How the picture starts: the sky, a flat colour, or what earlier cameras drew.
     const Color& ClearColor() const { return m_clearColor; }
     void SetClearColor(const Color& color) { m_clearColor = color; }
     CameraClear Clear() const { return m_clear; }
@@ -44,8 +47,12 @@ public:
     // Bit n set: objects on physics layer n are drawn by this camera.
     std::uint32_t CullingMask() const { return m_cullingMask; }
     void SetCullingMask(std::uint32_t mask) { m_cullingMask = mask; }
-    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (m_cullingMask >> layer) & 1u; }
+    bool Sees(int layer) const  // whether objects on `layer` are drawn by this camera
+    {
+        return layer >= 0 && layer < 32 && (m_cullingMask >> layer) & 1u;
+    }
 
+    // Left-handed view and projection (GL clip space); aspect = width / height.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
     glm::mat4 ViewProjection(float aspect) const { return ProjectionMatrix(aspect) * ViewMatrix(); }

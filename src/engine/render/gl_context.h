@@ -25,16 +25,16 @@ public:
     // Opens the window and context and makes it current; throws std::runtime_error
     // with SDL's message when either cannot be made. Sets Screen to the window size.
     explicit GlContext(const Options& options);
-    GlContext();
+    GlContext();  // the default options: a 540 × 960 resizable window
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    SDL_Window* Window() const { return m_window; }
-    void MakeCurrent() const;         // makes this context the calling thread's current one
-    void SwapBuffers() const;         // presents the default framebuffer
-    glm::ivec2 WindowSize() const;    // in window pixels
-    glm::ivec2 DrawableSize() const;  // in framebuffer pixels (differs on high-DPI screens)
+    SDL_Window* Window() const { return m_window; }  // for the app's events and title
+    void MakeCurrent() const;                        // makes this context the calling thread's current one
+    void SwapBuffers() const;                        // presents the default framebuffer
+    glm::ivec2 WindowSize() const;                   // in window pixels
+    glm::ivec2 DrawableSize() const;                 // in framebuffer pixels (differs on high-DPI screens)
 
     static bool IsOffscreenDriver();  // SDL_VIDEODRIVER names the offscreen driver
     static GlContext* Current();      // the most recent live context, or nullptr

@@ -23,6 +23,7 @@ public:
                          RectInt rect);
     // Exact texel copy between targets of the same size (no shader, no filtering).
     static void Copy(const RenderTarget& source, RenderTarget& destination);
+    // The texels of `rect` only (clipped); both targets must have the same size.
     static void CopyRect(const RenderTarget& source, RenderTarget& destination, RectInt rect);
     // Draws the unit quad (0,0)-(1,1) in attribute 0; for passes that set their own shader.
     static void DrawQuad();

@@ -12,9 +12,10 @@ namespace engine {
 class Light : public Component {
 public:
     ~Light() override;
-    static void Describe(Describer<Light>& d);
-    static Light* Main();  // the most recently enabled light, or nullptr
+    static void Describe(Describer<Light>& d);  // fields: color, intensity, shadowStrength
+    static Light* Main();                       // the most recently enabled light, or nullptr
 
+    // Sunlight reaching the scene is colour × intensity.
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) { m_color = color; }
     float Intensity() const { return m_intensity; }

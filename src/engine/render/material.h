@@ -28,9 +28,9 @@ public:
     static constexpr int kOpaqueQueue = 2000;
     static constexpr int kTransparentQueue = 3000;
 
-    explicit Material(std::shared_ptr<Shader> shader);
-    Material(const Material& other) = default;  // every property, same shader, shared textures
-    Material& operator=(const Material& other) = default;
+    explicit Material(std::shared_ptr<Shader> shader);     // no properties yet: the shader's defaults show
+    Material(const Material& other) = default;             // every property, same shader, shared textures
+    Material& operator=(const Material& other) = default;  // as the copy constructor
 
     // Loads "Materials/Name(.json)" through Resources (cached, so shared by its users).
     static std::shared_ptr<Material> Load(const std::string& relativePath);
@@ -38,13 +38,15 @@ public:
     // Builds a material from its JSON; errors name `fileName` and the offending key.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& json, const std::string& fileName);
 
-    const std::shared_ptr<Shader>& GetShader() const { return m_shader; }
-    void SetShader(std::shared_ptr<Shader> shader);  // keeps the properties
+    const std::shared_ptr<Shader>& GetShader() const { return m_shader; }  // never null
+    void SetShader(std::shared_ptr<Shader> shader);                        // keeps the properties
 
     void SetTexture(const std::string& name, std::shared_ptr<Texture> texture);  // null removes it
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;          // null when unset
     bool HasTexture(const std::string& name) const { return m_textures.contains(name); }
 
+    // Values by uniform name; a float is a vector (x, 0, 0, 0) and colours are vectors too,
+    // so a getter returns `fallback` only when the name was never set.
     void SetFloat(const std::string& name, float value) { m_values[name] = glm::vec4(value, 0, 0, 0); }
     float GetFloat(const std::string& name, float fallback = 0.0f) const;
     void SetVector(const std::string& name, const glm::vec4& value) { m_values[name] = value; }
@@ -53,6 +55,7 @@ public:
     Color GetColor(const std::string& name, const Color& fallback = Color::White()) const;
     bool HasValue(const std::string& name) const { return m_values.contains(name); }
 
+    // Blending, face culling and draw order (see kOpaqueQueue / kTransparentQueue).
     BlendMode Blend() const { return m_blend; }
     void SetBlend(BlendMode blend);  // also moves the queue to transparent for a blended mode
     CullMode Cull() const { return m_cull; }

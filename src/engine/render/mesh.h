@@ -30,22 +30,25 @@ public:
     // indices must be in range (throws std::invalid_argument otherwise).
     Mesh(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals, std::vector<glm::vec2> uvs,
          std::vector<std::uint32_t> indices);
-    ~Mesh();
+    ~Mesh();  // frees the GPU copy if its context still lives
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
     // A size.x × size.y rectangle in XZ facing +Y, with `subdivisions` cells per side
     // (at least 1); u grows with x and v with z.
     static std::shared_ptr<Mesh> Plane(glm::vec2 size, int subdivisions = 1);
-    static std::shared_ptr<Mesh> Box(glm::vec3 size);
+    static std::shared_ptr<Mesh> Box(glm::vec3 size);  // 24 vertices, one flat face each side
+    // segments around Y (at least 3), rings from pole to pole (at least 2).
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 32, int rings = 16);
     // Total height (at least 2 × radius) along Y, hemispherical ends.
     static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 24);
+    // Along Y, centred, with flat caps.
     static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24);
     static std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 24);  // apex at +height/2
     // resolution × resolution samples (row z, then column x) of heights over size.x × size.y.
     static std::shared_ptr<Mesh> Heightfield(glm::vec2 size, int resolution, std::span<const float> heights);
 
+    // The CPU copy, in the mesh's own space: one normal and uv per position, three indices a triangle.
     const std::vector<glm::vec3>& Positions() const { return m_positions; }
     const std::vector<glm::vec3>& Normals() const { return m_normals; }
     const std::vector<glm::vec2>& Uvs() const { return m_uvs; }

@@ -20,10 +20,11 @@ struct MeshShapeName {
 
 class MeshInstance : public Renderable {
 public:
-    static void Describe(Describer<MeshInstance>& d);
+    static void Describe(Describer<MeshInstance>& d);  // the fields listed at the top of this header
 
     MeshShape Shape() const { return m_shape.shape; }
     void SetShape(MeshShape shape);  // the mesh is rebuilt on the next draw
+    // Shape parameters; each change rebuilds the mesh on the next draw (a SetMesh mesh stays).
     void SetSize(const glm::vec3& size);
     void SetRadius(float radius);
     void SetHeight(float height);

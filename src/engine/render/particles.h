@@ -33,8 +33,8 @@ public:
     };
 
     ~Particles() override;
-    static void Describe(Describer<Particles>& d);
-    static const std::vector<Particles*>& AllEnabled();
+    static void Describe(Describer<Particles>& d);       // every setting below, under its name without m_
+    static const std::vector<Particles*>& AllEnabled();  // enabled systems of every world, for the renderer
 
     void Play();                    // starts emitting (and emits the burst) unless already emitting
     void Stop(bool clear = false);  // stops emitting; live particles finish unless `clear`
@@ -43,13 +43,14 @@ public:
     void Emit(int count);            // emits `count` particles now, playing or not
     void Simulate(float dtSeconds);  // advances by dt (OnFrame calls it with the frame's delta)
 
+    // The particles alive now, in emission order.
     const std::vector<Particle>& Live() const { return m_particles; }
     std::size_t LiveCount() const { return m_particles.size(); }
-    Color ColorOf(const Particle& p) const;  // colour now, fading over life
-    float SizeOf(const Particle& p) const;   // size now, start→end over life
-    bool IsAdditive() const { return m_additive; }
-    bool IsSquare() const { return m_square; }  // hard-edged squares (confetti) instead of soft dots
-    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
+    Color ColorOf(const Particle& p) const;         // colour now, fading over life
+    float SizeOf(const Particle& p) const;          // size now, start→end over life
+    bool IsAdditive() const { return m_additive; }  // adds light instead of covering (sparks, glows)
+    bool IsSquare() const { return m_square; }      // hard-edged squares (confetti) instead of soft dots
+    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }  // null: a soft dot or a square
 
     // Settings a caller may change in code.
     void SetLoop(bool loop) { m_loop = loop; }

@@ -27,11 +27,12 @@ struct RenderSettingsValues {
 
 class RenderSettings : public Component {
 public:
-    static void Describe(Describer<RenderSettings>& d);
+    static void Describe(Describer<RenderSettings>& d);  // the fields of RenderSettingsValues, same names
 
     static RenderSettingsValues& Current();  // the values the renderer uses
     static void Reset();                     // back to the defaults above
 
+    // Shortcuts to Current(): the sky material (null: gradient), fog switch, colour and range, ambient.
     static const std::shared_ptr<Material>& SkyMaterial() { return Current().skyMaterial; }
     static void SetSkyMaterial(std::shared_ptr<Material> material) {
         Current().skyMaterial = std::move(material);
