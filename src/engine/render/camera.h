@@ -47,10 +47,8 @@ public:
     // Bit n set: objects on physics layer n are drawn by this camera.
     std::uint32_t CullingMask() const { return m_cullingMask; }
     void SetCullingMask(std::uint32_t mask) { m_cullingMask = mask; }
-    bool Sees(int layer) const  // whether objects on `layer` are drawn by this camera
-    {
-        return layer >= 0 && layer < 32 && (m_cullingMask >> layer) & 1u;
-    }
+    // Whether objects on `layer` are drawn by this camera.
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (m_cullingMask >> layer) & 1u; }
 
     // Left-handed view and projection (GL clip space); aspect = width / height.
     glm::mat4 ViewMatrix() const;
