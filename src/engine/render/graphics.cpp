@@ -14,6 +14,9 @@ struct QuadBuffers {
 };
 
 void Pass(const Texture& source, RenderTarget& destination, const Material* material, const RectInt& rect) {
+    // Reading the texture being drawn is undefined in GL; the caller needs a temporary copy.
+    if (source.Id() == destination.Id())
+        throw std::invalid_argument("Graphics::Blit: source and destination are the same");
     if (rect.IsEmpty()) return;
     destination.Bind();
     glDisable(GL_DEPTH_TEST);
@@ -45,6 +48,7 @@ void Pass(const Texture& source, RenderTarget& destination, const Material* mate
 }
 
 void CheckSameSize(const RenderTarget& a, const RenderTarget& b) {
+    if (&a == &b) throw std::invalid_argument("Graphics::Copy: source and destination are the same");
     if (a.Width() != b.Width() || a.Height() != b.Height()) {
         throw std::invalid_argument("Graphics::Copy: source and destination differ in size");
     }

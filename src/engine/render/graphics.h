@@ -16,7 +16,8 @@ namespace engine {
 
 class Graphics {
 public:
-    // Draws `source` over all of `destination` through `material` (a plain copy when null).
+    // Draws `source` over all of `destination` through `material` (a plain copy when null);
+    // throws std::invalid_argument when source and destination are the same texture.
     static void Blit(const Texture& source, RenderTarget& destination, const Material* material = nullptr);
     // The same pass limited to `rect` of the destination (clipped to it); texels outside keep their values.
     static void BlitRect(const Texture& source, RenderTarget& destination, const Material* material,

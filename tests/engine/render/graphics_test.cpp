@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "gl_test_context.h"
 
@@ -113,6 +114,21 @@ TEST(Graphics, RectangleBrushMatchesFullBrushExactly) {
     float painted = 0.0f;
     for (float v : a) painted += v;
     EXPECT_GT(painted, 10.0f);  // the marks really landed
+}
+
+TEST(Graphics, RefusesPassesThatWouldReadWhatTheyWrite) {
+    test::RequireGl();
+    RenderTarget a(8, 8, TextureFormat::RGBA32F), b(16, 8, TextureFormat::RGBA32F);
+    const std::pair<const char*, std::function<void()>> misuses[] = {
+        {"blit onto itself", [&] { Graphics::Blit(a, a); }},
+        {"rect blit onto itself",
+         [&] {
+             Graphics::BlitRect(a, a, nullptr, {0, 0, 2, 2});
+         }},
+        {"copy onto itself", [&] { Graphics::Copy(a, a); }},
+        {"copy between sizes", [&] { Graphics::Copy(a, b); }},
+    };
+    for (const auto& [what, call] : misuses) EXPECT_THROW(call(), std::invalid_argument) << what;
 }
 
 TEST(RenderTarget, TemporaryPoolReusesMatchingTargets) {
