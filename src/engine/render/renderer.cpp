@@ -371,8 +371,12 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
     if (camera.Clear() == CameraClear::Sky) DrawSky(programs);
     DrawItems(transparent, programs);
     DrawParticles(world, camera, programs);
+    // Hand the UI (drawn next) GL's default state rather than ours.
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
