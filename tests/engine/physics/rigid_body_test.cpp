@@ -219,3 +219,32 @@ TEST(RigidBody, DisabledBodyStaysWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adds the wind's steady push from its physics-step hook, as zone components do.
+class SteadyPush : public engine::Component {
+public:
+    int steps = 0;
+
+protected:
+    void OnPhysicsStep() override {
+        ++steps;
+        Get<engine::RigidBody>()->AddForce({1000 * 0.02f, 0, 0}, engine::ForceMode::Acceleration);
+    }
+};
+
+TEST(RigidBody, TheWorldsFramesStepPhysicsWithForcesAddedInThatStep) {
+    engine::World world;
+    auto& ball = world.CreateObject("Ball");
+    auto& body = ball.Add<engine::RigidBody>();  // installs the simulation in the world
+    body.SetUseGravity(false);
+    auto& push = ball.Add<SteadyPush>();
+    for (int i = 0; i < 61; ++i) world.Frame(1.0f / 60.0f);
+    // About 50 steps in a second (the first frame only starts the component).
+    ASSERT_GE(push.steps, 48);
+    EXPECT_EQ(engine::PhysicsWorld::Find(world)->StepCount(), static_cast<std::uint64_t>(push.steps));
+    EXPECT_NEAR(body.Velocity().x, 0.4f * static_cast<float>(push.steps), 1e-3f);
+}
+
+}  // namespace
