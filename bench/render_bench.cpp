@@ -38,6 +38,7 @@ struct Scene {
     World world;
     Scene() {
         Camera& camera = world.CreateObject("Camera").Add<Camera>();
+        // A player's view down a field of 500 meshes: some fall outside it and are culled.
         camera.GetTransform().SetPosition({0, 12, -20});
         camera.GetTransform().SetRotation(QuatFromEulerDegrees({25, 0, 0}));
         world.CreateObject("Sun").Add<Light>().GetTransform().SetRotation(QuatFromEulerDegrees({50, -30, 0}));
