@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/world.h"
 #include "engine/data/data_error.h"
 #include "engine/data/scene_loader.h"
@@ -160,6 +162,27 @@ TEST_F(RenderDataTest, TerrainWithWrongHeightCountSaysWhatItExpected) {
     EXPECT_THROW(terrain.SetHeights(3, {1, 2, 3}), std::invalid_argument);
     terrain.SetHeights(2, {0, 0, 0, 0.5f});
     EXPECT_EQ(terrain.GetMesh()->Positions().size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Every material a level or scene can name must load: a typo in a file fails here, with
+// the file and key in the message, instead of in front of a player.
+TEST(MaterialFiles, EveryShippedMaterialLoads) {
+    test::RequireGl();
+    int loaded = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Materials")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string path = "Materials/" + entry.path().stem().string();
+        EXPECT_NO_THROW(Material::Load(path)) << path;
+        ++loaded;
+    }
+    EXPECT_GE(loaded, 4);
 }
 
 }  // namespace
