@@ -128,6 +128,15 @@ std::array<glm::vec2, 4> UiRect::WorldCorners() const {
     return out;
 }
 
+void UiRect::ScreenBounds(glm::vec2& min, glm::vec2& max) const {
+    const auto corners = WorldCorners();
+    min = max = corners[0];
+    for (const glm::vec2& corner : corners) {
+        min = glm::min(min, corner);
+        max = glm::max(max, corner);
+    }
+}
+
 bool UiRect::ContainsScreenPoint(glm::vec2 screen) const {
     const glm::mat4 world = GetTransform().WorldMatrix();
     if (glm::determinant(world) == 0.0f) return false;  // scaled to nothing: cannot be hit

@@ -51,6 +51,8 @@ public:
     glm::vec2 LocalMin() const { return -m_pivot * Size(); }
     // Corners in UI world space (screen pixels): bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec2, 4> WorldCorners() const;
+    // The axis-aligned box around the drawn corners in screen pixels: min corner and max corner.
+    void ScreenBounds(glm::vec2& min, glm::vec2& max) const;
     bool ContainsScreenPoint(glm::vec2 screen) const;  // through the object's full world matrix
 
     UiRect* ParentRect() const;  // the parent object's UiRect, or nullptr

@@ -123,6 +123,10 @@ TEST(UiLayout, ScaleAndRotationApplyToTheRectangle) {
     // A quarter turn makes the 200 × 100 box 100 wide and 200 tall.
     EXPECT_NEAR(std::abs(corners[0].x - corners[2].x), 100.0f, 1e-3f);
     EXPECT_NEAR(std::abs(corners[0].y - corners[2].y), 200.0f, 1e-3f);
+    glm::vec2 lo, hi;
+    box.Get<UiRect>()->ScreenBounds(lo, hi);
+    ExpectNear(lo, {490, 860}, "bounds min");
+    ExpectNear(hi, {590, 1060}, "bounds max");
     EXPECT_TRUE(box.Get<UiRect>()->ContainsScreenPoint({540, 1040}));
     EXPECT_FALSE(box.Get<UiRect>()->ContainsScreenPoint({620, 960}));
 }

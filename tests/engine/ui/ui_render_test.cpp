@@ -220,6 +220,36 @@ TEST_F(UiRender, LabelDrawsTextInsideItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(UiRender, OutlineAndShadowSurroundTheText) {
+    struct Case {
+        const char* name;
+        bool outline;
+        bool shadow;
+        int minGreen;  // pixels of the outline / shadow colour
+    };
+    const Case cases[] = {
+        {"plain", false, false, 0}, {"outline", true, false, 100}, {"shadow", false, true, 100}};
+    int plainGreen = -1;
+    for (const Case& c : cases) {
+        scene = std::make_unique<UiScene>(kWidth, kHeight);
+        SceneObject& caption = scene->Rect("Caption", kMiddleBox);
+        Label& label = caption.Add<Label>();
+        label.SetFontSize(200);
+        label.SetColor(Color(1, 0, 0, 1));
+        label.SetText("HI");
+        if (c.outline) label.SetOutline(Color(0, 1, 0, 1), 10);       // 2 px
+        if (c.shadow) label.SetShadow(Color(0, 1, 0, 1), {25, -25});  // 5 px down-right
+        Draw();
+        std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int green = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) green += pixels[i + 1] > 200 && pixels[i] < 60;
+        if (!c.outline && !c.shadow) plainGreen = green;
+        EXPECT_GE(green, c.minGreen) << c.name;
+    }
+    EXPECT_EQ(plainGreen, 0);
+}
+
 TEST_F(UiRender, HigherSortOrderCanvasDrawsOnTop) {
     SceneObject& top = scene->world.CreateObject("Top");
     top.Add<Canvas>().SetSortOrder(2);
