@@ -6,6 +6,9 @@
 #include "game/gameplay/hero_skill_controller.h"
 #include "game/gameplay/input_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
+#include "game/screens/durability_upgrade_behaviour.h"
+#include "game/screens/growth_upgrade_behaviour.h"
+#include "game/screens/income_upgrade_behaviour.h"
 
 void SnowballMoveController::Describe(engine::Describer<SnowballMoveController>& d) {
     d.Field("DirectionSpeed", &SnowballMoveController::DirectionSpeed)
@@ -24,12 +27,17 @@ void SnowballMoveController::OnDestroyed() {
 }
 
 void SnowballMoveController::RegisterEvents() {
-    // The upgrade events join here once the upgrade buttons exist (OnGrowthUpgradeOccured & co.).
+    GrowthUpgradeBehaviour::GrowthUpgradeOccured.Add(this, &SnowballMoveController::OnGrowthUpgradeOccured);
+    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Add(this, &SnowballMoveController::OnDurabilityUpgradeOccured);
+    IncomeUpgradeBehaviour::IncomeUpgradeOccured.Add(this, &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Add(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Add(this, &SnowballMoveController::OnDragEnd);
 }
 
 void SnowballMoveController::UnregisterEvents() {
+    GrowthUpgradeBehaviour::GrowthUpgradeOccured.Remove(this, &SnowballMoveController::OnGrowthUpgradeOccured);
+    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Remove(this, &SnowballMoveController::OnDurabilityUpgradeOccured);
+    IncomeUpgradeBehaviour::IncomeUpgradeOccured.Remove(this, &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Remove(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Remove(this, &SnowballMoveController::OnDragEnd);
 }

@@ -1,0 +1,27 @@
+#include "game/screens/income_upgrade_behaviour.h"
+
+#include <limits>
+
+#include "game/core/economy_controller.h"
+#include "game/core/game_config.h"
+#include "game/core/game_data.h"
+
+int IncomeUpgradeBehaviour::Level() const {
+    return GameData::IncomeUpgradeLevel();
+}
+
+int IncomeUpgradeBehaviour::MaxLevel() const {
+    const GameConfig* config = GameConfig::Instance();
+    return config ? config->Upgrade3MaxLevel() : 0;
+}
+
+int IncomeUpgradeBehaviour::UpgradePrice() const {
+    // A scene without prices sells nothing rather than giving upgrades away.
+    const EconomyController* economy = EconomyController::Instance();
+    return economy ? economy->GetIncomeUpgradePrice() : std::numeric_limits<int>::max();
+}
+
+void IncomeUpgradeBehaviour::IncreaseLevel() {
+    GameData::SetIncomeUpgradeLevel(GameData::IncomeUpgradeLevel() + 1);
+    if (IncomeUpgradeOccured.HasListeners()) IncomeUpgradeOccured.Raise();
+}
