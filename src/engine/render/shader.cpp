@@ -111,35 +111,61 @@ Shader::Stage Shader::ReadStage(const std::string& relativePath) {
 }
 
 Shader::Shader(std::string name, const Stage& vertex, const Stage& fragment)
-    : m_name(std::move(name)), m_generation(GlContext::Generation()) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    : m_name(std::move(name)), m_vertex(vertex), m_fragment(fragment) {
+    if (GlContext::Current()) Build();
+}
+
+void Shader::Build() const {
+    if (m_program && m_generation == GlContext::Generation()) return;
+    // A program of a context that has gone is rebuilt in the current one.
+    m_program = 0;
+    m_locations.clear();
+    m_samplers.clear();
+    m_values.clear();
+    const GLuint vs = Compile(GL_VERTEX_SHADER, m_vertex);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragment);
+        fs = Compile(GL_FRAGMENT_SHADER, m_fragment);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
     // Fixed attribute slots shared by every mesh, so any mesh draws with any shader.
-    glBindAttribLocation(m_program, 0, "a_position");
-    glBindAttribLocation(m_program, 1, "a_normal");
-    glBindAttribLocation(m_program, 2, "a_uv");
-    glBindAttribLocation(m_program, 3, "a_color");
-    glLinkProgram(m_program);
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_normal");
+    glBindAttribLocation(program, 2, "a_uv");
+    glBindAttribLocation(program, 3, "a_color");
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        const std::string log = InfoLog(m_program, true);
-        glDeleteProgram(m_program);
-        m_program = 0;
+        const std::string log = InfoLog(program, true);
+        glDeleteProgram(program);
         throw DataError("Shaders/" + m_name + ": shader did not link: " + log);
     }
-    CollectUniforms(vertex.source + "\n" + fragment.source);
+    m_program = program;
+    m_generation = GlContext::Generation();
+    CollectUniforms(m_vertex.source + "\n" + m_fragment.source);
+}
+
+GLuint Shader::Program() const {
+    Build();
+    return m_program;
+}
+
+const std::vector<Shader::SamplerUniform>& Shader::Samplers() const {
+    Build();
+    return m_samplers;
+}
+
+const std::vector<Shader::ValueUniform>& Shader::Values() const {
+    Build();
+    return m_values;
 }
 
 Shader::~Shader() {
@@ -161,17 +187,17 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
 }
 
 void Shader::Use() const {
-    glUseProgram(m_program);
+    glUseProgram(Program());
 }
 
 GLint Shader::Location(const std::string& uniform) const {
     if (auto it = m_locations.find(uniform); it != m_locations.end()) return it->second;
-    const GLint location = glGetUniformLocation(m_program, uniform.c_str());
+    const GLint location = glGetUniformLocation(Program(), uniform.c_str());
     m_locations.emplace(uniform, location);
     return location;
 }
 
-void Shader::CollectUniforms(const std::string& sources) {
+void Shader::CollectUniforms(const std::string& sources) const {
     std::unordered_map<std::string, glm::vec4> defaults;
     static const std::regex defaultLine(R"(//@default\s+(\w+)((?:\s+[-+0-9.eE]+){1,4}))");
     for (auto it = std::sregex_iterator(sources.begin(), sources.end(), defaultLine);

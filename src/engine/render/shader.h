@@ -35,7 +35,9 @@ public:
         glm::vec4 fallback;  // from a `//@default name x y z w` line of the files, else zero
     };
 
-    // Compiles and links; throws DataError naming file and line for any GLSL error.
+    // Compiles and links at once when a GL context is current (throwing DataError naming
+    // file and line for any GLSL error); without one (logic tests, tools) it keeps the
+    // sources and builds on first use.
     Shader(std::string name, const Stage& vertex, const Stage& fragment);
     ~Shader();
     Shader(const Shader&) = delete;
@@ -50,13 +52,13 @@ public:
     static const std::string& Preamble();
 
     const std::string& Name() const { return m_name; }
-    GLuint Program() const { return m_program; }
-    void Use() const;  // binds the program; uniforms below set the bound program
+    GLuint Program() const;  // builds the program if it was deferred
+    void Use() const;        // binds the program; uniforms below set the bound program
 
     GLint Location(const std::string& uniform) const;  // -1 when absent; cached
     bool Has(const std::string& uniform) const { return Location(uniform) >= 0; }
-    const std::vector<SamplerUniform>& Samplers() const { return m_samplers; }  // texture uniforms
-    const std::vector<ValueUniform>& Values() const { return m_values; }        // other uniforms
+    const std::vector<SamplerUniform>& Samplers() const;  // texture uniforms
+    const std::vector<ValueUniform>& Values() const;      // other uniforms
     // Sets a float or vector uniform from four floats, as its type needs (ints truncate).
     void SetValue(const ValueUniform& uniform, const glm::vec4& value) const;
 
@@ -70,14 +72,17 @@ public:
     void SetMat4(const std::string& uniform, const glm::mat4& value) const;
 
 private:
-    void CollectUniforms(const std::string& sources);
+    void Build() const;
+    void CollectUniforms(const std::string& sources) const;
 
     std::string m_name;
-    GLuint m_program = 0;
-    std::uint64_t m_generation = 0;
+    Stage m_vertex;
+    Stage m_fragment;
+    mutable GLuint m_program = 0;
+    mutable std::uint64_t m_generation = 0;
     mutable std::unordered_map<std::string, GLint> m_locations;
-    std::vector<SamplerUniform> m_samplers;
-    std::vector<ValueUniform> m_values;
+    mutable std::vector<SamplerUniform> m_samplers;
+    mutable std::vector<ValueUniform> m_values;
 };
 
 }  // namespace engine

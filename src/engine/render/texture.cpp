@@ -65,16 +65,37 @@ private:
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format, const void* pixels)
-    : m_width(width), m_height(height), m_format(format), m_generation(GlContext::Generation()) {
+    : m_width(width), m_height(height), m_format(format) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("texture size must be positive");
-    const FormatInfo info = Info(format);
+    // Float textures are not filterable everywhere (GLES needs an extension); sample them exactly.
+    if (format == TextureFormat::RGBA32F) m_filter = TextureFilter::Nearest;
+    if (pixels) {
+        const std::size_t bytes = static_cast<std::size_t>(width) * height * Info(format).bytesPerTexel;
+        const auto* first = static_cast<const std::uint8_t*>(pixels);
+        m_pending.assign(first, first + bytes);
+        m_hasPending = true;
+    }
+    if (GlContext::Current()) EnsureGpu();
+}
+
+void Texture::EnsureGpu() const {
+    if (m_id && m_generation == GlContext::Generation()) return;
+    const FormatInfo info = Info(m_format);
+    m_generation = GlContext::Generation();
     glGenTextures(1, &m_id);
     glBindTexture(GL_TEXTURE_2D, m_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.layout, info.type, pixels);
-    // Float textures are not filterable everywhere (GLES needs an extension); sample them exactly.
-    if (format == TextureFormat::RGBA32F) m_filter = TextureFilter::Nearest;
+    glTexImage2D(GL_TEXTURE_2D, 0, info.internal, m_width, m_height, 0, info.layout, info.type,
+                 m_hasPending ? m_pending.data() : nullptr);
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_hasPending = false;
     ApplySampling();
+}
+
+GLuint Texture::Id() const {
+    EnsureGpu();
+    return m_id;
 }
 
 Texture::~Texture() {
@@ -132,15 +153,15 @@ std::shared_ptr<Texture> Texture::Solid(const Color& color) {
 
 void Texture::SetFilter(TextureFilter filter) {
     m_filter = filter;
-    ApplySampling();
+    if (m_id) ApplySampling();
 }
 
 void Texture::SetWrap(TextureWrap wrap) {
     m_wrap = wrap;
-    ApplySampling();
+    if (m_id) ApplySampling();
 }
 
-void Texture::ApplySampling() {
+void Texture::ApplySampling() const {
     glBindTexture(GL_TEXTURE_2D, m_id);
     GLint minFilter = GL_LINEAR;
     GLint magFilter = GL_LINEAR;
@@ -160,19 +181,26 @@ void Texture::ApplySampling() {
 
 void Texture::Upload(const void* pixels) {
     const FormatInfo info = Info(m_format);
-    glBindTexture(GL_TEXTURE_2D, m_id);
+    if (!m_id) {
+        const auto* first = static_cast<const std::uint8_t*>(pixels);
+        m_pending.assign(first, first + static_cast<std::size_t>(m_width) * m_height * info.bytesPerTexel);
+        m_hasPending = true;
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, info.layout, info.type, pixels);
     if (m_filter == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void Texture::Bind(int unit) const {
+    const GLuint id = Id();
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, m_id);
+    glBindTexture(GL_TEXTURE_2D, id);
 }
 
 std::vector<std::uint8_t> Texture::ReadRGBA8() const {
-    ReadFramebuffer fbo(m_id);
+    ReadFramebuffer fbo(Id());
     std::vector<std::uint8_t> out(static_cast<std::size_t>(m_width) * m_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
@@ -180,7 +208,7 @@ std::vector<std::uint8_t> Texture::ReadRGBA8() const {
 }
 
 std::vector<float> Texture::ReadFloats() const {
-    ReadFramebuffer fbo(m_id);
+    ReadFramebuffer fbo(Id());
     std::vector<float> out(static_cast<std::size_t>(m_width) * m_height * 4);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_FLOAT, out.data());
     return out;

@@ -24,6 +24,8 @@ class Texture {
 public:
     // An empty or filled texture. `pixels` holds width*height texels of the format
     // (bytes for RGBA8 / R8, floats for RGBA32F) or is null for undefined contents.
+    // Without a current GL context (logic tests, tools) the texels are kept and uploaded
+    // on first use.
     Texture(int width, int height, TextureFormat format, const void* pixels = nullptr);
     virtual ~Texture();
     Texture(const Texture&) = delete;
@@ -43,7 +45,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     TextureFormat Format() const { return m_format; }
-    GLuint Id() const { return m_id; }
+    GLuint Id() const;  // the GL texture, created on first use
 
     void SetFilter(TextureFilter filter);
     void SetWrap(TextureWrap wrap);
@@ -59,15 +61,18 @@ public:
     std::vector<float> ReadFloats() const;  // RGBA, 4 floats a texel
 
 private:
-    void ApplySampling();
+    void EnsureGpu() const;
+    void ApplySampling() const;
 
-    GLuint m_id = 0;
+    mutable GLuint m_id = 0;
+    mutable std::vector<std::uint8_t> m_pending;  // texels waiting for a context
+    mutable bool m_hasPending = false;
     int m_width = 0;
     int m_height = 0;
     TextureFormat m_format;
     TextureFilter m_filter = TextureFilter::Linear;
     TextureWrap m_wrap = TextureWrap::Repeat;
-    std::uint64_t m_generation = 0;
+    mutable std::uint64_t m_generation = 0;
 };
 
 }  // namespace engine
