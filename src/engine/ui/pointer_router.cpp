@@ -164,22 +164,21 @@ void PointerRouter::HandleMove(int finger, glm::vec2 screen) {
     if (it == m_presses.end()) return;  // hovering: no notification
     Press& press = it->second;
     if (!press.target) return;  // pressed on nothing or on a blocker
+    const bool begins = !press.dragging;
+    if (begins && glm::length(screen - press.pressPosition) < m_dragThreshold) return;
     PointerEventData data;
     data.finger = finger;
     data.position = screen;
     data.pressPosition = press.pressPosition;
     data.pressTarget = press.target;
-    if (!press.dragging) {
-        if (glm::length(screen - press.pressPosition) < m_dragThreshold) return;
-        press.dragging = true;
-        data.dragging = true;
-        data.delta = screen - press.lastDragPosition;
-        Send(press.target, [&](PointerHandler& h) { h.OnBeginDrag(data); });
-    }
     data.dragging = true;
     data.delta = screen - press.lastDragPosition;
+    const Ref<SceneObject> target = press.target;
+    // The press is settled before any handler runs: a handler may reset the router.
+    press.dragging = true;
     press.lastDragPosition = screen;
-    Send(press.target, [&](PointerHandler& h) { h.OnDrag(data); });
+    if (begins) Send(target, [&](PointerHandler& h) { h.OnBeginDrag(data); });
+    Send(target, [&](PointerHandler& h) { h.OnDrag(data); });
 }
 
 void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {

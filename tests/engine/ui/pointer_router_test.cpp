@@ -238,6 +238,25 @@ TEST_F(PointerRouting, DestroyedPressTargetGetsNothingMore) {
     EXPECT_EQ(log, (Log{"box:down"}));
 }
 
+// Forgets every press from inside a notification, as a scene change might.
+class Resetter : public Component, public PointerHandler {
+public:
+    int drags = 0;
+    void OnBeginDrag(const PointerEventData&) override { PointerRouter::Instance().Reset(); }
+    void OnDrag(const PointerEventData&) override { ++drags; }
+};
+
+TEST_F(PointerRouting, ResetInsideAHandlerForgetsThePressSafely) {
+    SceneObject& area = scene.Rect("area", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    area.Add<Image>();
+    Resetter& resetter = area.Add<Resetter>();
+    scene.Down({100, 100});
+    scene.Move({200, 100});  // begins the drag, which resets the router; this move's drag still arrives
+    scene.Move({300, 100});  // the press is gone: nothing more
+    EXPECT_EQ(resetter.drags, 1);
+    EXPECT_FALSE(PointerRouter::Instance().IsPressed(0));
+}
+
 // ---- Button ----
 
 class ButtonClicks : public PointerRouting {
