@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,19 @@ TEST(Texture, MissingOrBadFileNamesTheFile) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(GlContext, OpensAHiddenCoreContextAndSetsTheScreenSize) {
+    GlContext& context = test::RequireGl();
+    EXPECT_EQ(GlContext::Current(), &context);
+    EXPECT_NE(SDL_GetWindowFlags(context.Window()) & SDL_WINDOW_HIDDEN, 0u);
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+    EXPECT_EQ(context.WindowSize(), glm::ivec2(64, 64));
 }
 
 TEST(Screen, SizeAndAspect) {
