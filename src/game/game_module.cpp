@@ -4,12 +4,14 @@
 #include "game/core/core_module.h"
 #include "game/flow/flow_module.h"
 #include "game/gameplay/gameplay_module.h"
+#include "game/gameplay/tracks/tracks_module.h"
 #include "game/screens/rewards_module.h"
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterFlowComponents();
     RegisterGameplayComponents();
+    RegisterTracksComponents();
     RegisterAutoplayComponents();
     RegisterRewardsComponents();
 }

@@ -188,6 +188,54 @@ TEST_F(SceneTest, CameraLayerMaskHidesObjectsOfOtherLayers) {
     EXPECT_EQ(PixelAt(Draw(), kSize / 2, kSize / 2), glm::ivec4(255, 0, 0, 255));
 }
 
+// Blended surfaces are drawn far to near whatever order they were made in.
+TEST_F(SceneTest, TransparentSurfacesBlendBackToFront) {
+    for (bool nearFirst : {false, true}) {
+        World local;
+        Camera& eye = local.CreateObject("Eye").Add<Camera>();
+        eye.SetClear(CameraClear::Color);
+        eye.SetClearColor(Color::Black());
+        auto make = [&](float z, const Color& color) {
+            MeshInstance& quad = local.CreateObject("Glass").Add<MeshInstance>();
+            quad.SetShape(MeshShape::Plane);
+            quad.GetTransform().SetPosition({0, 0, z});
+            quad.GetTransform().SetRotation(QuatFromEulerDegrees({-90, 0, 0}));
+            auto material = Flat(color);
+            material->SetBlend(BlendMode::Alpha);
+            quad.SetMaterial(material);
+        };
+        if (nearFirst) make(3, Color(1, 0, 0, 0.5f));
+        make(6, Color(0, 0, 1, 0.5f));
+        if (!nearFirst) make(3, Color(1, 0, 0, 0.5f));
+        Renderer::DrawWorld(local, kSize, kSize, target.get());
+        const glm::ivec4 p = PixelAt(target->ReadRGBA8(), kSize / 2, kSize / 2);
+        // Blue first, then red over it: red 128, blue 64.
+        EXPECT_NEAR(p.r, 128, 2) << "near made first: " << nearFirst;
+        EXPECT_NEAR(p.b, 64, 2) << "near made first: " << nearFirst;
+    }
+}
+
+// An overlay camera (the confetti one) that clears only depth draws over the main picture.
+TEST_F(SceneTest, DepthOnlyCameraDrawsOverTheCameraBeforeIt) {
+    AddMesh(MeshShape::Box, {-1.5f, 0, 6}, Color(1, 0, 0)).Object().SetLayer(0);
+    MeshInstance& overlayOnly = AddMesh(MeshShape::Box, {1.5f, 0, 6}, Color(0, 1, 0));
+    overlayOnly.Object().SetLayer(5);
+    camera->SetCullingMask(~(1u << 5));
+    SceneObject& second = world.CreateObject("Overlay");
+    Camera& overlay = second.Add<Camera>();
+    overlay.SetClear(CameraClear::DepthOnly);
+    overlay.SetCullingMask(1u << 5);
+    overlay.SetEnabled(false);
+    const auto mainOnly = Draw();
+    overlay.SetEnabled(true);  // enabled later, same depth: drawn after the main camera
+    const auto both = Draw();
+    EXPECT_EQ(Renderer::LastStats().cameras, 2);
+    const int left = kSize / 2 - 20, right = kSize / 2 + 20;
+    EXPECT_EQ(PixelAt(mainOnly, right, kSize / 2), glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(both, left, kSize / 2), glm::ivec4(255, 0, 0, 255));  // kept, not cleared
+    EXPECT_EQ(PixelAt(both, right, kSize / 2), glm::ivec4(0, 255, 0, 255));
+}
+
 TEST_F(SceneTest, ParticlesAreDrawnOverTheBackground) {
     SceneObject& emitter = world.CreateObject("Spray");
     emitter.GetTransform().SetPosition({0, 0, 4});

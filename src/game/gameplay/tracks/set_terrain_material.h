@@ -1,0 +1,32 @@
+#pragma once
+// Gives a terrain ground piece its own copy of its material, so its splat map and skin
+// belong to it alone, and hands that material to the ball's SnowTracks the first time
+// the ball enters the piece's trigger.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/data/type_description.h"
+#include "engine/render/material.h"
+#include "engine/render/terrain.h"
+
+class SetTerrainMaterial : public engine::Component {
+public:
+    static void Describe(engine::Describer<SetTerrainMaterial>&) {}
+
+    const std::shared_ptr<engine::Material>& GetMaterial() const {
+        return _material;
+    }                                          // the piece's own copy
+    bool Chanced() const { return _chanced; }  // the material has gone to a SnowTracks
+
+protected:
+    // Copies the Terrain's material (same shader, every property) and shows the copy;
+    // throws DataError naming the object when it has no Terrain with a material.
+    void OnCreated() override;
+    void OnTriggerEntered(engine::Collider& other) override;
+
+private:
+    std::shared_ptr<engine::Material> _material;
+    bool _chanced = false;
+    engine::Ref<engine::Terrain> _terrain;
+};

@@ -1,0 +1,32 @@
+#include "game/gameplay/tracks/track_skin_behaviour.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/data/data_error.h"
+#include "engine/render/material.h"
+#include "game/core/game_data.h"
+#include "game/screens/skin_button_behaviour.h"
+
+void TrackSkinBehaviour::OnCreated() {
+    _terrain = Get<engine::Terrain>();
+    if (!_terrain)
+        throw engine::DataError(Object().Path() + ": TrackSkinBehaviour: needs a Terrain on the same object");
+    // Skins tile many times across a piece: mipmaps keep the far ground from shimmering.
+    for (const auto& [index, texture] : _skinDictionary)
+        if (texture) texture->SetFilter(engine::TextureFilter::Trilinear);
+}
+
+void TrackSkinBehaviour::OnEnabled() {
+    SkinButtonBehaviour::SkinButtonSelected.Add(this, &TrackSkinBehaviour::OnSkinButtonSelected);
+    OnSkinButtonSelected(GameData::SelectedShopItemIndex());
+}
+
+void TrackSkinBehaviour::OnDisabled() {
+    SkinButtonBehaviour::SkinButtonSelected.Remove(this, &TrackSkinBehaviour::OnSkinButtonSelected);
+}
+
+void TrackSkinBehaviour::OnSkinButtonSelected(int index) {
+    const auto skin = _skinDictionary.find(index);
+    if (skin == _skinDictionary.end() || !skin->second) return;
+    engine::Material* material = _terrain ? _terrain->GetMaterial().get() : nullptr;
+    if (material) material->SetTexture("_GroundTex", skin->second);
+}
