@@ -6,6 +6,8 @@
 #include "game/gameplay/gameplay_module.h"
 #include "game/gameplay/tracks/tracks_module.h"
 #include "game/screens/rewards_module.h"
+#include "game/screens/settings_module.h"
+#include "game/tutorial/tutorial_module.h"
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
@@ -14,4 +16,6 @@ void RegisterGameComponents() {
     RegisterTracksComponents();
     RegisterAutoplayComponents();
     RegisterRewardsComponents();
+    RegisterSettingsComponents();
+    RegisterTutorialComponents();
 }

@@ -10,6 +10,7 @@
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/transition_controller.h"
+#include "game/tutorial/tutorial_controller.h"
 
 int GameController::LevelIndex(int level, int count) {
     const long long number = level < 1 ? 1 : level;  // long: level - 1 never overflows
@@ -80,6 +81,8 @@ LevelBase* GameController::BuildLevel(const std::string& name) {
 }
 
 void GameController::OnLevelCompleted(bool success) {
+    // No hint may survive into the result screens.
+    if (TutorialController* tutorials = TutorialController::Instance()) tutorials->Stop();
     CanvasController* canvas = CanvasController::Instance();
     if (!canvas) return;
     canvas->CloseAllPopUps();

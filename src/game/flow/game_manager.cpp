@@ -9,6 +9,7 @@
 #include "game/core/game_data.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/internet_connection_controller.h"
+#include "game/screens/settings_switches.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void GameManager::InitializeGame() {
     } else {
         ReportMissing(*this, "GameData");
     }
+    SettingsSwitches::Apply();  // the stored sound, music and haptic switches hold from the first frame
     if (GameController* controller = GameController::Instance()) {
         controller->Initialize();
     } else {

@@ -1,0 +1,95 @@
+#include "game/screens/settings_pop_up.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/device/device.h"
+#include "engine/ui/image.h"
+#include "game/core/game_data.h"
+#include "game/flow/canvas_controller.h"
+#include "game/screens/settings_switches.h"
+
+void SettingsPopUp::Describe(engine::Describer<SettingsPopUp>& d) {
+    d.Field("_privacyPolicyLink", &SettingsPopUp::_privacyPolicyLink)
+        .Field("_soundButton", &SettingsPopUp::_soundButton)
+        .Field("_musicButton", &SettingsPopUp::_musicButton)
+        .Field("_hapticButton", &SettingsPopUp::_hapticButton)
+        .Field("_openBg", &SettingsPopUp::_openBg)
+        .Field("_closeBg", &SettingsPopUp::_closeBg);
+}
+
+void SettingsPopUp::Open() {
+    AdjustButtons();
+    ToggleListeners(true);
+    ContentBase::Open();
+}
+
+void SettingsPopUp::Close() {
+    ToggleListeners(false);
+    ContentBase::Close();
+}
+
+void SettingsPopUp::PressPrivacyPolicy() {
+    engine::Device::OpenUrl(_privacyPolicyLink);
+}
+
+void SettingsPopUp::PressCloseButton() {
+    if (CanvasController* canvas = CanvasController::Instance()) {
+        canvas->ClosePopUp(PopUpType::Settings);
+    } else {
+        Close();
+    }
+}
+
+void SettingsPopUp::AdjustButtons() {
+    ShowState(_soundButton.Get(), GameData::Sound());
+    ShowState(_musicButton.Get(), GameData::Music());
+    ShowState(_hapticButton.Get(), GameData::Haptic());
+}
+
+void SettingsPopUp::ToggleListeners(bool state) {
+    engine::Button* buttons[] = {_soundButton.Get(), _musicButton.Get(), _hapticButton.Get()};
+    if (!state) {
+        for (engine::Button* button : buttons) {
+            if (button) button->ClearListeners();
+        }
+        return;
+    }
+    engine::Ref<SettingsPopUp> self(this);
+    auto listen = [&self](engine::Button* button, void (SettingsPopUp::*handler)()) {
+        if (!button) return;
+        button->AddListener([self, handler] {
+            if (SettingsPopUp* popUp = self.Get()) (popUp->*handler)();
+        });
+    };
+    listen(buttons[0], &SettingsPopUp::OnSoundValueChanged);
+    listen(buttons[1], &SettingsPopUp::OnMusicValueChanged);
+    listen(buttons[2], &SettingsPopUp::OnHapticValueChanged);
+}
+
+void SettingsPopUp::OnSoundValueChanged() {
+    const bool value = !GameData::Sound();
+    GameData::SetSound(value);
+    ShowState(_soundButton.Get(), value);
+    SettingsSwitches::Apply();
+    SettingsSwitches::LogChange("Sound", value);
+}
+
+void SettingsPopUp::OnMusicValueChanged() {
+    const bool value = !GameData::Music();
+    GameData::SetMusic(value);
+    ShowState(_musicButton.Get(), value);
+    SettingsSwitches::Apply();
+    SettingsSwitches::LogChange("Music", value);
+}
+
+void SettingsPopUp::OnHapticValueChanged() {
+    const bool value = !GameData::Haptic();
+    GameData::SetHaptic(value);
+    ShowState(_hapticButton.Get(), value);
+    SettingsSwitches::Apply();
+    SettingsSwitches::LogChange("Haptic", value);
+}
+
+void SettingsPopUp::ShowState(engine::Button* button, bool on) const {
+    if (!button) return;
+    if (engine::Image* image = button->Get<engine::Image>()) image->SetTexture(on ? _openBg : _closeBg);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Makes the stored settings switches take effect: the sound and music buses of the
+// mixer are muted while their switch is off, and haptics follow the haptic switch.
+// Called at start-up and after every click of a switch, so the game never plays what
+// the player has turned off.
+#include <string_view>
+
+class SettingsSwitches {
+public:
+    static void Apply();  // reads GameData.Sound / Music / Haptic and sets the audio buses and haptics
+    // Writes the setting_changed record for one switch ("Sound", "Music" or "Haptic").
+    static void LogChange(std::string_view setting, bool value);
+};
