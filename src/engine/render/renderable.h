@@ -16,7 +16,8 @@ public:
     ~Renderable() override;
     static const std::vector<Renderable*>& AllEnabled();  // across worlds; filter by GetWorld()
 
-    // The material drawn now; SetMaterial replaces it (e.g. a per-object copy).
+    // The material drawn now, null when none was given (then drawn plain white and lit);
+    // SetMaterial replaces it (e.g. with a per-object copy).
     const std::shared_ptr<Material>& GetMaterial() const { return m_material; }
     void SetMaterial(std::shared_ptr<Material> material) { m_material = std::move(material); }
     bool CastsShadow() const { return m_castShadow; }  // a soft round shadow under the object
