@@ -1,6 +1,7 @@
 #include "engine/render/gl_context.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -11,6 +12,29 @@
 #include "engine/render/screen.h"
 
 namespace engine {
+namespace {
+
+// Keeps the system GL driver mapped until the process ends. SDL unloads it on shutdown,
+// and the few bytes the driver never frees would then be reported from an unknown
+// module at exit; kept mapped, leak reports name the driver and CI can tell them apart
+// from ours.
+void KeepDriverLoaded() {
+    static const char* const kDriverLibraries[] = {"swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+                                                   "libgallium_dri.so", "libLLVM-15.so.1"};
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* name : kDriverLibraries) {
+        // NOLOAD: only libraries that are already in; NODELETE: never unmapped.
+        if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+    }
+    if (void* handle =
+            dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(handle);
+    }
+}
+
+}  // namespace
 
 GlContext::GlContext() : GlContext(Options{}) {}
 
@@ -47,6 +71,7 @@ GlContext::GlContext(const Options& options) {
         throw std::runtime_error(message);
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    KeepDriverLoaded();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     m_previous = s_current;
     s_current = this;
