@@ -95,7 +95,7 @@ struct FinishArea {
         p.base->SetEnabled(false);
         for (Collider* c : p.limbColliders) c->SetEnabled(true);
         for (RigidBody* b : p.limbs) b->SetKinematic(false);
-        p.limbs[0]->AddForce({0, 3, 4}, ForceMode::VelocityChange);
+        p.limbs[0]->AddForce({0, 3, 4}, ForceKind::VelocityChange);
     }
 
     void Run(int step) {

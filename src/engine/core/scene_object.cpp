@@ -76,7 +76,7 @@ std::string SceneObject::Path() const {
     return m_parent ? m_parent->Path() + "/" + m_name : "/" + m_name;
 }
 
-Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.m_object = this;
     m_components.push_back(std::move(component));

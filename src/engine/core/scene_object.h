@@ -49,7 +49,7 @@ public:
     // Adds a component created in code; it gets OnCreated (and OnEnabled) at once when active.
     template <class T, class... Args>
     T& Add(Args&&... args);
-    Component& AddComponent(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component);
 
     template <class T>
     T* Get() const;  // first component that is a T, or nullptr
@@ -94,7 +94,7 @@ template <class T, class... Args>
 T& SceneObject::Add(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    AddComponent(std::move(component));
+    Attach(std::move(component));
     return ref;
 }
 

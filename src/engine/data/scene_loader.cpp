@@ -60,7 +60,7 @@ public:
             const json& list = o["components"];
             ctx.field = "components";
             if (!list.is_array()) ctx.Fail("expected a list of components", list);
-            for (const json& c : list) AddComponent(c, object, ctx);
+            for (const json& c : list) Attach(c, object, ctx);
         }
         BuildChildren(o, object, scope, path, depth);
         return object;
@@ -207,7 +207,7 @@ private:
         }
     }
 
-    static void AddComponent(const json& c, SceneObject& object, ReadContext& ctx) {
+    static void Attach(const json& c, SceneObject& object, ReadContext& ctx) {
         ctx.field = "components";
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             ctx.Fail("expected a component {\"type\": \"Name\", ...}", c);
@@ -215,7 +215,7 @@ private:
         const std::string type = c["type"].get<std::string>();
         auto component = ComponentRegistry::Create(type);
         if (!component) ctx.Fail("unknown component type \"" + type + "\"");
-        Component& added = object.AddComponent(std::move(component));
+        Component& added = object.Attach(std::move(component));
         ComponentRegistry::ReadFields(added, c, ctx);
     }
 

@@ -88,18 +88,18 @@ void RigidBody::SetAngularVelocity(const glm::vec3& velocity) {
     m_body->activate(true);
 }
 
-void RigidBody::AddForce(const glm::vec3& vector, ForceMode mode) {
+void RigidBody::AddForce(const glm::vec3& vector, ForceKind mode) {
     switch (mode) {
-        case ForceMode::Force:
+        case ForceKind::Force:
             m_forceSum += vector;
             break;
-        case ForceMode::Acceleration:
+        case ForceKind::Acceleration:
             m_accelerationSum += vector;
             break;
-        case ForceMode::Impulse:
+        case ForceKind::Impulse:
             m_impulseSum += vector;
             break;
-        case ForceMode::VelocityChange:
+        case ForceKind::VelocityChange:
             m_velocityChangeSum += vector;
             break;
     }

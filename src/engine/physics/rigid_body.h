@@ -24,7 +24,7 @@ class PhysicsWorld;
 struct ColliderShapeData;
 
 // How AddForce reads its vector; dt is the fixed step (0.02 s), m the mass.
-enum class ForceMode {
+enum class ForceKind {
     Force,           // newtons over the step: dv = F / m * dt
     Acceleration,    // units/s^2 over the step: dv = a * dt
     Impulse,         // at once: dv = J / m
@@ -56,7 +56,7 @@ public:
 
     // Accumulates until the next physics step, where all modes apply together; a
     // kinematic body drops what was added.
-    void AddForce(const glm::vec3& vector, ForceMode mode = ForceMode::Force);
+    void AddForce(const glm::vec3& vector, ForceKind mode = ForceKind::Force);
     // The velocity change the accumulated forces will make at the next step.
     glm::vec3 PendingVelocityChange() const;
 

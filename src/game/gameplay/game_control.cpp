@@ -24,7 +24,7 @@ void GameControl::OnCreated() {
 void GameControl::AddForce(const glm::vec3& vector3, float force) {
     if (!_rigidbody) return;
     _rigidbody->AddForce(vector3 * force * engine::Time::FixedDeltaSeconds(),
-                         engine::ForceMode::Acceleration);
+                         engine::ForceKind::Acceleration);
 }
 
 void GameControl::OnFrame() {

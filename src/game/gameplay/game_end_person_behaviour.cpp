@@ -73,7 +73,7 @@ void GameEndPersonBehaviour::ToggleRagdoll(bool state, const glm::vec3& forceDir
         for (auto& collider : _colliders)
             if (collider && collider != _baseCollider.Get()) collider->SetEnabled(true);
         if (_forceRigidbody)
-            _forceRigidbody->AddForce(forceDirection * _forcePower, engine::ForceMode::VelocityChange);
+            _forceRigidbody->AddForce(forceDirection * _forcePower, engine::ForceKind::VelocityChange);
         _baseCollider = nullptr;
         return;
     }

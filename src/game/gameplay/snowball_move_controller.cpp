@@ -50,7 +50,7 @@ void SnowballMoveController::OnGameFinished() {
 void SnowballMoveController::OnFrame() {
     if (_isGameFinished || !_rigidbody) return;
     const float s = GetTransform().LocalScale().x;
-    _rigidbody->AddForce(-_yzVector * s, engine::ForceMode::Force);
+    _rigidbody->AddForce(-_yzVector * s, engine::ForceKind::Force);
 }
 
 void SnowballMoveController::OnScaledDragging(glm::vec2 v) {
@@ -70,7 +70,7 @@ void SnowballMoveController::OnScaledDragging(glm::vec2 v) {
         _lastX = v.x;
     }
     _targetVector.x = (prev - v.x) * static_cast<float>(DirectionSpeed);
-    if (_rigidbody) _rigidbody->AddForce(_targetVector, engine::ForceMode::Acceleration);
+    if (_rigidbody) _rigidbody->AddForce(_targetVector, engine::ForceKind::Acceleration);
     _lastX = v.x;
 }
 
@@ -95,7 +95,7 @@ engine::Routine SnowballMoveController::RollSnowball() {
     // Without a parent set the ball stays where it is, so it still goes with its
     // level.
     if (_parent) Object().SetParent(_parent.Get(), true);
-    if (_rigidbody) _rigidbody->AddForce({0.0f, 0.0f, -kReleasePush}, engine::ForceMode::Force);
+    if (_rigidbody) _rigidbody->AddForce({0.0f, 0.0f, -kReleasePush}, engine::ForceKind::Force);
     _released = true;
     if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(CameraType::Player);
     const glm::vec3 p = GetTransform().Position();

@@ -179,7 +179,7 @@ TEST(Ragdoll, StandingPersonTurnsIntoARagdollThatFallsJoined) {
     s.world.Frame(0.0f);
     for (auto* b : limbs) b->SetKinematic(false);
     for (auto* c : limbColliders) c->SetEnabled(true);
-    limbs[0]->AddForce({0, 0.5f, -4}, engine::ForceMode::VelocityChange);
+    limbs[0]->AddForce({0, 0.5f, -4}, engine::ForceKind::VelocityChange);
     const glm::vec3 inLeg{0, 0.4f, 0};
     const glm::vec3 inSpine =
         spine.GetTransform().InverseTransformPoint(leg.GetTransform().TransformPoint(inLeg));

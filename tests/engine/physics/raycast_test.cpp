@@ -13,7 +13,7 @@ namespace {
 
 constexpr engine::LayerMask kAll = engine::Layers::kAll;
 
-engine::Collider& MeshCollider(engine::SceneObject& o, std::shared_ptr<const engine::CollisionMesh> mesh) {
+engine::Collider& MeshShapeCollider(engine::SceneObject& o, std::shared_ptr<const engine::CollisionMesh> mesh) {
     auto& c = o.Add<engine::Collider>();
     c.SetMesh(std::move(mesh));
     return c;
@@ -32,7 +32,7 @@ TEST_P(PlaneUv, DownwardRayReportsTheTextureCoordinateUnderThePoint) {
     const UvCase& c = GetParam();
     Scene s;
     auto& ground = s.Object("Ground", {0, 0, 0});
-    MeshCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 20}, 4)));
+    MeshShapeCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 20}, 4)));
     engine::RaycastHit hit;
     ASSERT_TRUE(s.physics.CastRay({c.x, 5, c.z}, {0, -1, 0}, 3000, kAll, hit));
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
@@ -56,7 +56,7 @@ TEST(Raycast, TextureCoordinateOnAScaledMovedTurnedPlane) {
     auto& ground = s.Object("Ground", {100, -2, 50});
     ground.GetTransform().SetLocalScale({2, 1, 2});
     ground.GetTransform().SetLocalEulerDegrees({0, 90, 0});  // local +x now points to world -z
-    MeshCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 10})));
+    MeshShapeCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 10})));
     engine::RaycastHit hit;
     // World (100, _, 45) is local x = +2.5 (5 units / scale 2): u = 0.75.
     ASSERT_TRUE(s.physics.CastRay({100, 10, 45}, {0, -1, 0}, 3000, kAll, hit));
@@ -79,7 +79,7 @@ TEST(Raycast, TerrainReportsHeightAndTextureCoordinate) {
     }
     Scene s;
     auto& terrain = s.Object("Terrain", {0, 0, 0});
-    MeshCollider(terrain, engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
+    MeshShapeCollider(terrain, engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
     struct Point {
         float x, z;
     };
@@ -94,7 +94,7 @@ TEST(Raycast, TerrainReportsHeightAndTextureCoordinate) {
     // Bumpy terrain: the height changes, the texture coordinate of a point does not.
     for (float& h : heights) h = std::sin(h * 3.0f) * 2.0f;
     auto& bumpy = s.Object("Bumpy", {50, 0, 0});
-    MeshCollider(bumpy, engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
+    MeshShapeCollider(bumpy, engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
     engine::RaycastHit hit;
     ASSERT_TRUE(s.physics.CastRay({51.3f, 50, -0.6f}, {0, -1, 0}, 3000, kAll, hit));
     EXPECT_NEAR(hit.textureCoord.x, 1.3f / 8.0f + 0.5f, 1e-4f);
@@ -105,7 +105,7 @@ TEST(Raycast, LayerMaskTriggersAndDistanceDecideWhatIsHit) {
     Scene s;
     const int groundLayer = 3;
     auto& ground = s.Object("Ground", {0, 0, 0});
-    MeshCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 10})));
+    MeshShapeCollider(ground, engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 10})));
     ground.SetLayer(groundLayer);
     auto& snow = s.Object("Snow", {0, 1, 0});  // a trigger volume on the ground layer above the mesh
     s.Box(snow, {10, 2, 10}, true);
@@ -175,7 +175,7 @@ TEST(CollisionMesh, MeshColliderWithBadDataStaysOutOfTheWorld) {
     bad->positions = {{0, 0, 0}};
     bad->indices = {0, 0, 5};
     auto& ground = s.Object("Ground", {0, 0, 0});
-    MeshCollider(ground, bad);
+    MeshShapeCollider(ground, bad);
     engine::RaycastHit hit;
     EXPECT_FALSE(s.physics.CastRay({0, 5, 0}, {0, -1, 0}, 100, kAll, hit));
 }

@@ -2,14 +2,14 @@
 
 #include "physics_scene.h"
 
-using engine::ForceMode;
+using engine::ForceKind;
 using physics_test::Scene;
 
 namespace {
 
 struct ForceCase {
     const char* name;
-    ForceMode mode;
+    ForceKind mode;
     glm::vec3 vector;
     float mass;
     int stepsAdding;  // the force is added before each of these steps
@@ -40,13 +40,13 @@ TEST_P(ForceModes, GiveTheVelocityOfTheWorkedNumbers) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ForceModes,
     ::testing::Values(
-        ForceCase{"WindTenSteps", ForceMode::Acceleration, {1000 * 0.02f, 0, 0}, 1.0f, 10, {4, 0, 0}},
-        ForceCase{"WindIgnoresMass", ForceMode::Acceleration, {1000 * 0.02f, 0, 0}, 2.0f, 10, {4, 0, 0}},
-        ForceCase{"SpeedPadOneStep", ForceMode::Acceleration, {0, 0, -2 * 5000 * 0.02f}, 1.4f, 1, {0, 0, -4}},
-        ForceCase{"ForceDividesByMass", ForceMode::Force, {20, 0, 0}, 2.0f, 10, {2, 0, 0}},
-        ForceCase{"PushOf300OnMassTwo", ForceMode::Force, {0, 0, -300}, 2.0f, 1, {0, 0, -3}},
-        ForceCase{"ImpulseDividesByMass", ForceMode::Impulse, {0, 4, 0}, 2.0f, 1, {0, 2, 0}},
-        ForceCase{"VelocityChangeIgnoresMass", ForceMode::VelocityChange, {0, 0, 4}, 2.0f, 1, {0, 0, 4}}),
+        ForceCase{"WindTenSteps", ForceKind::Acceleration, {1000 * 0.02f, 0, 0}, 1.0f, 10, {4, 0, 0}},
+        ForceCase{"WindIgnoresMass", ForceKind::Acceleration, {1000 * 0.02f, 0, 0}, 2.0f, 10, {4, 0, 0}},
+        ForceCase{"SpeedPadOneStep", ForceKind::Acceleration, {0, 0, -2 * 5000 * 0.02f}, 1.4f, 1, {0, 0, -4}},
+        ForceCase{"ForceDividesByMass", ForceKind::Force, {20, 0, 0}, 2.0f, 10, {2, 0, 0}},
+        ForceCase{"PushOf300OnMassTwo", ForceKind::Force, {0, 0, -300}, 2.0f, 1, {0, 0, -3}},
+        ForceCase{"ImpulseDividesByMass", ForceKind::Impulse, {0, 4, 0}, 2.0f, 1, {0, 2, 0}},
+        ForceCase{"VelocityChangeIgnoresMass", ForceKind::VelocityChange, {0, 0, 4}, 2.0f, 1, {0, 0, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RigidBody, ForcesAddedBetweenStepsAddUpAndApplyOnce) {
@@ -54,8 +54,8 @@ TEST(RigidBody, ForcesAddedBetweenStepsAddUpAndApplyOnce) {
     auto& ball = s.Object("Ball", {0, 0, 0});
     auto& body = s.Body(ball, 1.0f, false, false);
     // Two frames ran between two steps, each adding the downhill force.
-    body.AddForce({0, 0, -50}, ForceMode::Force);
-    body.AddForce({0, 0, -50}, ForceMode::Force);
+    body.AddForce({0, 0, -50}, ForceKind::Force);
+    body.AddForce({0, 0, -50}, ForceKind::Force);
     s.Steps(1);
     EXPECT_NEAR(body.Velocity().z, -2.0f, 1e-5f);
     s.Steps(1);  // nothing added: no second application
@@ -68,8 +68,8 @@ TEST(RigidBody, KinematicBodyIsUntouchedByForcesAndDropsThem) {
     auto& ball = s.Object("Ball", {1, 2, 3});
     s.Sphere(ball, 0.5f);
     auto& body = s.Body(ball, 1.0f, true);
-    for (ForceMode mode :
-         {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+    for (ForceKind mode :
+         {ForceKind::Force, ForceKind::Acceleration, ForceKind::Impulse, ForceKind::VelocityChange}) {
         body.AddForce({100, 100, 100}, mode);
     }
     s.Steps(5);
@@ -110,7 +110,7 @@ TEST(RigidBody, GravityFlagAndMassChangesTakeEffectAtRunTime) {
     body.SetUseGravity(false);
     body.SetVelocity({0, 0, 0});
     body.SetMass(4.0f);
-    body.AddForce({40, 0, 0}, ForceMode::Force);
+    body.AddForce({40, 0, 0}, ForceKind::Force);
     s.Steps(1);
     EXPECT_NEAR(body.Velocity().x, 40.0f / 4.0f * 0.02f, 1e-5f);
 }
@@ -230,7 +230,7 @@ public:
 protected:
     void OnPhysicsStep() override {
         ++steps;
-        Get<engine::RigidBody>()->AddForce({1000 * 0.02f, 0, 0}, engine::ForceMode::Acceleration);
+        Get<engine::RigidBody>()->AddForce({1000 * 0.02f, 0, 0}, engine::ForceKind::Acceleration);
     }
 };
 

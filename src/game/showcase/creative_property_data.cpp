@@ -1,0 +1,98 @@
+#include "game/showcase/creative_property_data.h"
+
+#include <utility>
+
+#include "engine/data/resources.h"
+
+CreativePropertyData::CreativePropertyData(::CreativeSkyboxType skyboxType,
+                                           std::shared_ptr<engine::Material> skybox,
+                                           ::CreativeFogType fogType, engine::Color fogColor,
+                                           ::CreativeSeaType seaType,
+                                           std::shared_ptr<engine::Material> seaMaterial,
+                                           ::CreativeBuildingType buildingType)
+    : _creativeSkyboxType(skyboxType),
+      _skybox(std::move(skybox)),
+      _creativeFogType(fogType),
+      _fogColor(fogColor),
+      _creativeSeaType(seaType),
+      _seaMaterial(std::move(seaMaterial)),
+      _creativeBuildingType(buildingType) {}
+
+void CreativePropertyData::Describe(engine::Describer<CreativePropertyData>& d) {
+    d.Field("_creativeSkyboxType", &CreativePropertyData::_creativeSkyboxType)
+        .Field("_skybox", &CreativePropertyData::_skybox)
+        .Field("_creativeFogType", &CreativePropertyData::_creativeFogType)
+        .Field("_fogColor", &CreativePropertyData::_fogColor)
+        .Field("_creativeSeaType", &CreativePropertyData::_creativeSeaType)
+        .Field("_seaMaterial", &CreativePropertyData::_seaMaterial)
+        .Field("_creativeBuildingType", &CreativePropertyData::_creativeBuildingType);
+}
+
+namespace {
+
+template <class E>
+bool InRange(E value, int count) {
+    const int number = static_cast<int>(value);
+    return number >= 0 && number < count;
+}
+
+}  // namespace
+
+// A file is checked when it loads, so a designer sees the bad field at start instead of
+// a look that stops half applied when it is first shown.
+void CreativePropertyData::Validate(engine::ReadContext& ctx) const {
+    auto check = [&ctx](bool ok, const char* field, int value, const char* expected) {
+        if (ok) return;
+        ctx.field = std::string("CreativePropertyData.") + field;
+        ctx.Fail(expected, value);
+    };
+    check(InRange(_creativeSkyboxType, 2), "_creativeSkyboxType", static_cast<int>(_creativeSkyboxType),
+          "expected 0 (None) or 1 (Skybox)");
+    check(InRange(_creativeFogType, 2), "_creativeFogType", static_cast<int>(_creativeFogType),
+          "expected 0 (None) or 1 (Fog)");
+    check(InRange(_creativeSeaType, 2), "_creativeSeaType", static_cast<int>(_creativeSeaType),
+          "expected 0 (None) or 1 (Sea)");
+    check(InRange(_creativeBuildingType, 3), "_creativeBuildingType", static_cast<int>(_creativeBuildingType),
+          "expected 0 (None), 1 (Building1) or 2 (Building2)");
+    if (_creativeSkyboxType == ::CreativeSkyboxType::Skybox && !_skybox) {
+        ctx.field = "CreativePropertyData._skybox";
+        ctx.Fail("a look with a sky (_creativeSkyboxType 1) needs a sky material");
+    }
+    if (_creativeSeaType == ::CreativeSeaType::Sea && !_seaMaterial) {
+        ctx.field = "CreativePropertyData._seaMaterial";
+        ctx.Fail("a look with the sea (_creativeSeaType 1) needs a sea material");
+    }
+}
+
+std::shared_ptr<CreativePropertyData> CreativePropertyData::FromJson(const nlohmann::json& json,
+                                                                     const std::string& fileName) {
+    engine::ReadContext ctx;
+    ctx.file = fileName;
+    ctx.objectPath = "/";
+    ctx.field = "CreativePropertyData";
+    if (!json.is_object()) ctx.Fail("expected an object with the fields of a look", json);
+    nlohmann::json fields = json;
+    if (fields.contains("version")) {
+        if (fields["version"] != 1) {
+            ctx.field = "CreativePropertyData.version";
+            ctx.Fail("expected version 1", fields["version"]);
+        }
+        fields.erase("version");
+    }
+    auto data = std::make_shared<CreativePropertyData>();
+    engine::ReadDescribed(engine::DescriptionOf<CreativePropertyData>(), data.get(), fields, ctx);
+    data->Validate(ctx);
+    return data;
+}
+
+std::shared_ptr<CreativePropertyData> CreativePropertyData::Load(const std::string& relativePath) {
+    return engine::Resources::Load<CreativePropertyData>(relativePath);
+}
+
+void CreativePropertyData::RegisterLoader() {
+    engine::Resources::SetLoader<CreativePropertyData>([](const std::string& relativePath) {
+        std::string file = relativePath;
+        if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
+        return FromJson(engine::Resources::LoadJson(file), file);
+    });
+}
