@@ -1,21 +1,27 @@
 #include "game/gameplay/tracks/set_plane_material.h"
 
+#include <cstdio>
+
 #include "engine/core/scene_object.h"
-#include "engine/data/data_error.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/tracks/snow_tracks.h"
 
 void SetPlaneMaterial::OnCreated() {
     _meshRenderer = Get<engine::MeshInstance>();
-    if (!_meshRenderer || !_meshRenderer->GetMaterial())
-        throw engine::DataError(
-            Object().Path() + ": SetPlaneMaterial: needs a MeshInstance with a material on the same object");
+    if (!_meshRenderer || !_meshRenderer->GetMaterial()) {
+        // A scene fault, not a reason to stop the level: say so and leave the piece as it is.
+        std::fprintf(
+            stderr,
+            "%s: SetPlaneMaterial: needs a MeshInstance with a material on the same object; skipped\n",
+            Object().Path().c_str());
+        return;
+    }
     _material = std::make_shared<engine::Material>(*_meshRenderer->GetMaterial());
     _meshRenderer->SetMaterial(_material);
 }
 
 void SetPlaneMaterial::OnTriggerEntered(engine::Collider& other) {
-    if (_chanced) return;
+    if (_chanced || !_material) return;
     SnowTracks* tracks = other.Object().Get<SnowTracks>();
     if (!tracks) return;
     _chanced = true;

@@ -1,21 +1,26 @@
 #include "game/gameplay/tracks/set_terrain_material.h"
 
+#include <cstdio>
+
 #include "engine/core/scene_object.h"
-#include "engine/data/data_error.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/tracks/snow_tracks.h"
 
 void SetTerrainMaterial::OnCreated() {
     _terrain = Get<engine::Terrain>();
-    if (!_terrain || !_terrain->GetMaterial())
-        throw engine::DataError(Object().Path() +
-                                ": SetTerrainMaterial: needs a Terrain with a material on the same object");
+    if (!_terrain || !_terrain->GetMaterial()) {
+        // A scene fault, not a reason to stop the level: say so and leave the piece as it is.
+        std::fprintf(stderr,
+                     "%s: SetTerrainMaterial: needs a Terrain with a material on the same object; skipped\n",
+                     Object().Path().c_str());
+        return;
+    }
     _material = std::make_shared<engine::Material>(*_terrain->GetMaterial());
     _terrain->SetMaterial(_material);
 }
 
 void SetTerrainMaterial::OnTriggerEntered(engine::Collider& other) {
-    if (_chanced) return;
+    if (_chanced || !_material) return;
     SnowTracks* tracks = other.Object().Get<SnowTracks>();
     if (!tracks) return;
     _chanced = true;

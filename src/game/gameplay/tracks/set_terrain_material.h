@@ -21,7 +21,7 @@ public:
 
 protected:
     // Copies the Terrain's material (same shader, every property) and shows the copy;
-    // throws DataError naming the object when it has no Terrain with a material.
+    // reports the object on stderr and leaves it alone when it has no Terrain with a material.
     void OnCreated() override;
     void OnTriggerEntered(engine::Collider& other) override;
 
