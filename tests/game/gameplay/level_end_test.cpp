@@ -1,0 +1,166 @@
+// How a real level ends: the finish line and the size check each complete it at most
+// once, and neither stops the other. The level is built from its template by the game
+// controller, as in the game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/gl_context.h"
+#include "game/core/game_data.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_base.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/game_end_finish_trigger_behaviour.h"
+#include "game/gameplay/game_end_trigger_behaviour.h"
+#include "game/gameplay/gameplay_fixture.h"
+#include "game/gameplay/snowball_move_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A level's ground makes GL render targets, so the program needs a context: the one
+// already current, or a small hidden one kept for the rest of the run.
+void RequireGlContext() {
+    static std::unique_ptr<engine::GlContext> own;
+    if (engine::GlContext::Current() || own) return;
+    engine::Resources::ClearCache();  // touch the cache first so it outlives the context
+    engine::GlContext::Options options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    own = std::make_unique<engine::GlContext>(options);
+}
+
+// What the test does to the ball between checks.
+enum class Step {
+    EnterFinishArea,  // into the finish area's entry trigger
+    Shrink,           // below the losing size
+    CrossFinishLine,  // into the finish-line trigger
+    BackOnTheRun,     // out of every finish trigger, onto the run
+};
+
+class LevelEndTest : public GameplayFixture {
+protected:
+    void SetUp() override {
+        GameplayFixture::SetUp();
+        RequireGlContext();
+        std::string pattern = (fs::temp_directory_path() / "level_end_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        engine::Prefs::Open(scratch / "prefs.json");
+        engine::Prefs::EraseAll();
+        handle = LevelBase::LevelCompleted.Add([this](bool success) { outcomes.push_back(success); });
+        Load(R"({"objects": [{"name": "Controllers", "components": [
+                {"type": "GameData"}, {"type": "GameController", "_levels": ["Meadow"]}]}]})");
+        GameData::Instance()->Initialize();
+        GameController::Instance()->Initialize();
+        Frames(2);
+        ball = world.FindFirst<SnowballMoveController>();
+        ASSERT_NE(ball, nullptr);
+        body = ball->Get<engine::RigidBody>();
+        // Free of the start pad and of gravity, so that only the test moves it.
+        body->SetKinematic(false);
+        body->SetUseGravity(false);
+    }
+    void TearDown() override {
+        LevelBase::LevelCompleted.Remove(handle);
+        engine::Prefs::EraseAll();
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+        GameplayFixture::TearDown();
+    }
+
+    // Places the ball 2 m above the object's origin, at rest.
+    void PutBallAt(const char* objectName) {
+        const engine::SceneObject* target = world.FindObject(objectName);
+        ASSERT_NE(target, nullptr) << objectName;
+        body->Teleport(target->GetTransform().Position() + glm::vec3(0.0f, 2.0f, 0.0f),
+                       glm::quat(1, 0, 0, 0));
+        body->SetVelocity(glm::vec3(0.0f));
+    }
+
+    void Do(Step step) {
+        switch (step) {
+            case Step::EnterFinishArea:
+                PutBallAt("EntryTrigger");
+                break;
+            case Step::Shrink:
+                ball->GetTransform().SetLocalScale(glm::vec3(0.45f));
+                break;
+            case Step::CrossFinishLine:
+                PutBallAt("FinishLine");
+                break;
+            case Step::BackOnTheRun:
+                PutBallAt("Ground3");
+                break;
+        }
+        Frames(4);  // the trigger notices it and the completion is raised at the tweens' next update
+    }
+
+    fs::path scratch;
+    engine::Event<bool>::Handle handle{};
+    std::vector<bool> outcomes;
+    SnowballMoveController* ball = nullptr;
+    engine::RigidBody* body = nullptr;
+};
+
+TEST_F(LevelEndTest, FinishLineAndSizeCheckEachCompleteTheLevelAtMostOnce) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<bool> outcomes;  // LevelCompleted payloads, in order
+    };
+    using S = Step;
+    const Case cases[] = {
+        {"shrunk on the run, and staying small", {S::Shrink, S::BackOnTheRun, S::BackOnTheRun}, {false}},
+        {"the finish line crossed twice",
+         {S::EnterFinishArea, S::CrossFinishLine, S::BackOnTheRun, S::CrossFinishLine},
+         {true}},
+        {"shrunk in the finish area, then over the line",
+         {S::EnterFinishArea, S::Shrink, S::CrossFinishLine, S::BackOnTheRun, S::CrossFinishLine},
+         {true, true}},
+        {"over the line, then shrunk",
+         {S::EnterFinishArea, S::CrossFinishLine, S::Shrink, S::BackOnTheRun},
+         {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh level with every flag false. The old one goes first, as in the game, where a
+        // level is replaced inside a frame and gone before the next physics step.
+        world.Destroy(GameController::Instance()->CurrentLevel()->Object());
+        Frames(1);
+        GameController::Instance()->CreateCurrentLevel();
+        Frames(2);
+        outcomes.clear();
+        ball = world.FindFirst<SnowballMoveController>();
+        ASSERT_NE(ball, nullptr);
+        body = ball->Get<engine::RigidBody>();
+        body->SetKinematic(false);
+        body->SetUseGravity(false);
+        for (Step step : c.steps) Do(step);
+        Frames(30);
+        EXPECT_EQ(outcomes, c.outcomes);
+    }
+}
+
+TEST_F(LevelEndTest, TheEntryTriggerMarksTheBallOnceAndTheFinishLineOnlyAnswersTheBall) {
+    const auto* entry = world.FindFirst<GameEndTriggerBehaviour>();
+    const auto* finish = world.FindFirst<GameEndFinishTriggerBehaviour>();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(ball->Get<GameControl>()->IsGameEndStarted);
+    Do(Step::EnterFinishArea);
+    EXPECT_TRUE(entry->IsTriggered());
+    EXPECT_TRUE(ball->Get<GameControl>()->IsGameEndStarted);
+    EXPECT_FALSE(finish->IsTriggered());
+    EXPECT_TRUE(outcomes.empty());
+}
+
+}  // namespace
