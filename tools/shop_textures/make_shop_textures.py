@@ -2,7 +2,7 @@
 """Draws the ground skins and the shop's icons as PNG files under assets/Textures.
 
 Run from the repository root:  python3 tools/shop_textures/make_shop_textures.py
-Writes assets/Textures/Skins/Skin1.png .. Skin10.png (256 x 256, seamless tiles) and
+Writes assets/Textures/Skins/Skin1.png .. Skin9.png (256 x 256, seamless tiles) and
 assets/Textures/Shop/*.png (icons). Standard library only, deterministic output.
 """
 import math
@@ -291,30 +291,8 @@ def skin_rainbow(_seed):
     return shade
 
 
-def skin_ice_hex(_seed):
-    teal, ice, line = hex_color("5CC6D0"), hex_color("DFF7FA"), hex_color("2E8C99")
-    # A hexagon grid that tiles in 256 px: 4 columns of width 1/4, rows of height 1/8.
-    cols, rows = 4, 8
-
-    def shade(u, v):
-        best, second = 9.0, 9.0
-        for cx in range(-1, cols + 1):
-            for cy in range(-1, rows + 1):
-                px = (cx + (0.5 if cy % 2 else 0.0)) / cols
-                py = cy / rows
-                d = math.hypot((u - px) * 1.0, (v - py) * 2.0 / math.sqrt(3) * (rows / cols) / 2)
-                if d < best:
-                    best, second = d, best
-                elif d < second:
-                    second = d
-        edge = second - best
-        base = mix(ice, teal, best * 3.2)
-        return mix(line, base, smooth(0.0, 0.012 - edge, 0.008) * -1 + 1) + (1.0,)
-    return shade
-
-
 SKINS = [skin_classic, skin_candy, skin_starry, skin_mint_dots, skin_checker, skin_snowflakes,
-         skin_chevron, skin_hearts, skin_rainbow, skin_ice_hex]
+         skin_chevron, skin_hearts, skin_rainbow]
 
 
 # ---- Shop icons (transparent background) ----
