@@ -1,0 +1,209 @@
+#include "game/debug/debug_options.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/data/component_registry.h"
+#include "engine/debugpanel/debug_panel.h"
+#include "engine/prefs/prefs.h"
+#include "game/core/game_data.h"
+#include "game/debug/debug_module.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/screen_probe.h"
+#include "game/flow/spine_test_world.h"
+
+namespace {
+
+using engine::DebugPanel;
+using nlohmann::json;
+
+class DebugOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DebugPanel::Instance().Clear();
+        DebugOptions::ResetForTesting();
+        RegisterDebugComponents();
+        engine::ComponentRegistry::Register<ScreenProbe>("ScreenProbe");
+        world.WriteAsset(
+            "Levels/Level_A.json",
+            json::parse(R"({"objects": [{"name": "RunA", "components": [{"type": "LevelBase"}]}]})"));
+    }
+    void TearDown() override {
+        DebugOptions::ResetForTesting();
+        DebugPanel::Instance().Clear();
+    }
+
+    // The controllers and screens of the real scene and the launcher that registers the options.
+    void StartGame() {
+        auto roots = world.Load(json::parse(R"({"objects": [
+            {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController", "_levels": ["A"]}]},
+            {"name": "DebugOptions", "components": [{"type": "DebugOptionsLauncher"}]},
+            {"name": "Canvas", "components": [{"type": "CanvasController",
+                "_panels": {"keyData": [0, 1, 2, 3], "valueData": ["@game", "@lose", "@win", "@start"]},
+                "_popUps": {"keyData": [0, 1, 2, 3], "valueData": ["@settings", "@noInternet", "@upgrade", "@skins"]}}],
+             "children": [
+                {"name": "Game", "id": "game", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Lose", "id": "lose", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Win", "id": "win", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Start", "id": "start", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Settings", "id": "settings", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "NoInternet", "id": "noInternet", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Upgrade", "id": "upgrade", "active": false, "components": [{"type": "ScreenProbe"}]},
+                {"name": "Skins", "id": "skins", "active": false, "components": [{"type": "ScreenProbe"}]}]}]})"));
+        canvas = roots[2];
+        GameData::Instance()->Initialize();
+        GameController::Instance()->Initialize();
+        world.Step();  // the launcher starts: the options register
+    }
+
+    void ExpectActionOpens(const char* action, const char* panel, bool success);
+    bool IsOpen(const char* screen) const { return canvas->FindChild(screen)->IsActiveSelf(); }
+    DebugOptions& Options() {
+        EXPECT_NE(DebugOptions::Current(), nullptr);
+        return *DebugOptions::Current();
+    }
+
+    SpineTestWorld world;
+    engine::SceneObject* canvas = nullptr;
+};
+
+TEST_F(DebugOptionsTest, TheFiveEntriesAppearUnderTheirCategoriesOnceTheSceneHasStarted) {
+    EXPECT_EQ(DebugOptions::Current(), nullptr);
+    StartGame();
+    ASSERT_NE(DebugOptions::Current(), nullptr);
+    struct Case {
+        const char* category;
+        const char* name;
+        DebugPanel::Kind kind;
+        const char* label;
+    };
+    const Case cases[] = {{"Device", "ClearStoredData", DebugPanel::Kind::Action, "Clear Stored Data"},
+                          {"GamePlay", "CompleteSuccess", DebugPanel::Kind::Action, "Complete Success"},
+                          {"GamePlay", "CompleteFail", DebugPanel::Kind::Action, "Complete Fail"},
+                          {"GamePlay", "Level", DebugPanel::Kind::Int, "Level"},
+                          {"GamePlay", "CurrencyAmount", DebugPanel::Kind::Int, "Currency Amount"}};
+    const auto& entries = DebugPanel::Instance().Entries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(entries[i].category, cases[i].category);
+        EXPECT_EQ(entries[i].name, cases[i].name);
+        EXPECT_EQ(entries[i].kind, cases[i].kind);
+        EXPECT_EQ(entries[i].label, cases[i].label);
+    }
+}
+
+TEST_F(DebugOptionsTest, StartupRunsOnceKeepingTheFirstObject) {
+    StartGame();
+    DebugOptions* first = DebugOptions::Current();
+    DebugOptions::OnStartup();
+    world.Load(
+        json::parse(R"({"objects": [{"name": "Again", "components": [{"type": "DebugOptionsLauncher"}]}]})"));
+    world.Step();
+    EXPECT_EQ(DebugOptions::Current(), first);
+    EXPECT_EQ(DebugPanel::Instance().Entries().size(), 5u);
+}
+
+// Presses a complete entry on the start screen (with the upgrade pop-up open) and checks the result.
+void DebugOptionsTest::ExpectActionOpens(const char* action, const char* panel, bool success) {
+    StartGame();
+    CanvasController::Instance()->OpenPopUp(PopUpType::Upgrade);  // as the ball does on the start screen
+    ASSERT_TRUE(IsOpen("Start"));
+    ASSERT_TRUE(IsOpen("Upgrade"));
+    ASSERT_TRUE(DebugPanel::Instance().Invoke("GamePlay", action));
+    world.Step();
+    EXPECT_TRUE(IsOpen(panel));
+    EXPECT_FALSE(IsOpen("Start"));
+    EXPECT_FALSE(IsOpen("Upgrade"));
+    const auto completed = world.Events("level_completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["success"], success);
+}
+
+TEST_F(DebugOptionsTest, CompleteSuccessOpensTheWinPanel) {
+    ExpectActionOpens("CompleteSuccess", "Win", true);
+    EXPECT_FALSE(IsOpen("Lose"));
+}
+
+TEST_F(DebugOptionsTest, CompleteFailOpensTheLosePanel) {
+    ExpectActionOpens("CompleteFail", "Lose", false);
+    EXPECT_FALSE(IsOpen("Win"));
+}
+
+TEST_F(DebugOptionsTest, WithNoLevelRootTheCompleteActionsDoNothing) {
+    world.Load(json::parse(
+        R"({"objects": [{"name": "Launcher", "components": [{"type": "DebugOptionsLauncher"}]}]})"));
+    world.Step();
+    Options().CompleteSuccess();
+    Options().CompleteFail();
+    world.Step(3);
+    EXPECT_TRUE(world.Events("level_completed").empty());
+}
+
+TEST_F(DebugOptionsTest, LevelAndCurrencyAmountReadAndWriteTheStoredValues) {
+    StartGame();
+    int currencyChanges = 0;
+    const auto handle = GameData::CurrencyChanged.Add([&] { ++currencyChanges; });
+    const int values[] = {1, 7, 250, 0, -3, 123456};
+    const auto* level = DebugPanel::Instance().Find("GamePlay", "Level");
+    const auto* currency = DebugPanel::Instance().Find("GamePlay", "CurrencyAmount");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(currency, nullptr);
+    for (int value : values) {
+        SCOPED_TRACE(value);
+        level->setInt(value);
+        EXPECT_EQ(GameData::Level(), value);
+        EXPECT_EQ(level->getInt(), value);
+        currency->setInt(value);
+        EXPECT_EQ(GameData::Currency(), value);
+        EXPECT_EQ(Options().CurrencyAmount(), value);
+        GameData::SetLevel(value + 1);  // written elsewhere: the entry reads the store each time
+        EXPECT_EQ(Options().Level(), value + 1);
+    }
+    EXPECT_EQ(currencyChanges, static_cast<int>(std::size(values)));
+    GameData::CurrencyChanged.Remove(handle);
+}
+
+TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreSoLevelReadsOneAndCurrencyZero) {
+    StartGame();
+    Options().SetLevel(9);
+    Options().SetCurrencyAmount(4200);
+    GameData::SetSound(false);
+    int currencyChanges = 0;
+    const auto handle = GameData::CurrencyChanged.Add([&] { ++currencyChanges; });
+    ASSERT_TRUE(DebugPanel::Instance().Invoke("Device", "ClearStoredData"));
+    EXPECT_EQ(engine::Prefs::Count(), 0u);
+    EXPECT_EQ(Options().Level(), 1);
+    EXPECT_EQ(Options().CurrencyAmount(), 0);
+    EXPECT_TRUE(GameData::Sound());
+    EXPECT_EQ(currencyChanges, 0);
+    GameData::CurrencyChanged.Remove(handle);
+}
+
+TEST_F(DebugOptionsTest, OnPropertyChangedRaisesBothNotificationsWithTheSenderAndName) {
+    StartGame();
+    DebugOptions& options = Options();
+    std::vector<std::string> heard;
+    options.PropertyChanged.Add([&](const DebugOptions& sender, const std::string& name) {
+        EXPECT_EQ(&sender, &options);
+        heard.push_back("own:" + name);
+    });
+    PropertyChangedSource& source = options;
+    const auto handle = source.AddPropertyChanged(
+        [&](const PropertyChangedSource& sender, const PropertyChangedEventArgs& args) {
+            EXPECT_EQ(&sender, &options);
+            heard.push_back("interface:" + args.PropertyName);
+        });
+    options.OnPropertyChanged("Level");
+    EXPECT_TRUE(source.RemovePropertyChanged(handle));
+    EXPECT_FALSE(source.RemovePropertyChanged(handle));
+    options.OnPropertyChanged("CurrencyAmount");
+    EXPECT_EQ(heard, (std::vector<std::string>{"own:Level", "interface:Level", "own:CurrencyAmount"}));
+    // The entries themselves send nothing.
+    heard.clear();
+    options.SetLevel(4);
+    options.SetCurrencyAmount(5);
+    EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace
