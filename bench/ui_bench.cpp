@@ -1,7 +1,8 @@
 // UI drawing cost of a full 1080 × 1920 screen of panels (rounded backgrounds, icons,
 // progress bars and rich-text labels) on the offscreen GL context. Reports the share of
 // the 60 fps frame budget, and how much the one-batch renderer saves over drawing each
-// graphic with its own draw call, both measured in the same run.
+// graphic with its own draw call (whole frame, and the CPU side up to the issued calls),
+// both measured in the same run.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -145,17 +146,22 @@ void BM_UiBatchedVersusOneCallPerGraphic(benchmark::State& state) {
     UiBatch batch;
     Canvas& canvas = *screen.canvas->Get<Canvas>();
     double batched = 0.0, perGraphic = 0.0;
+    double batchedSubmit = 0.0,
+           perGraphicSubmit = 0.0;  // until the calls are issued, before the GPU finishes
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         renderer.DrawWorld(screen.world);
+        batchedSubmit += Seconds(start);
         glFinish();
         batched += Seconds(start);
         start = std::chrono::steady_clock::now();
         DrawOneCallPerGraphic(*screen.canvas, glm::mat4(1.0f), canvas.ScaleFactor(), renderer, batch);
+        perGraphicSubmit += Seconds(start);
         glFinish();
         perGraphic += Seconds(start);
     }
     state.counters["per_graphic_over_batched"] = perGraphic / batched;
+    state.counters["submit_per_graphic_over_batched"] = perGraphicSubmit / batchedSubmit;
 }
 BENCHMARK(BM_UiBatchedVersusOneCallPerGraphic)->Unit(benchmark::kMillisecond);
 
