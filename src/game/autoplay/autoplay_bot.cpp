@@ -76,6 +76,7 @@ void AutoplayBot::OnFrame() {
         m_ball = ball;
         m_ballSeenSeconds = engine::Time::RealSeconds();
         m_startStep = 0;
+        m_shopper.StartLevel();
         CollectHazards();
     }
     if (!ball->HasStarted() || m_startStep < 3) {
@@ -87,6 +88,7 @@ void AutoplayBot::OnFrame() {
 
 void AutoplayBot::StartLevel(SnowballMoveController& /*ball*/) {
     if (engine::Time::RealSeconds() - m_ballSeenSeconds < kStartDelaySeconds) return;
+    if (m_startStep == 0 && m_shopper.Shop(GetWorld())) return;
     const glm::vec2 start(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.7f);
     switch (m_startStep) {
         case 0:

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/autoplay/autoplay_shopper.h"
 
 class SnowballMoveController;
 
@@ -55,4 +56,5 @@ private:
     int m_startStep = 0;
     int m_levelsEnded = 0;
     bool m_reported = false;
+    AutoplayShopper m_shopper;  // buys upgrades and skins on each start screen
 };

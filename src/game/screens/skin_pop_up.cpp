@@ -108,7 +108,7 @@ void SkinPopUp::Unlock(SkinButtonBehaviour& skin) {
     skin.OnButtonClick();
     ObservableList<int>& unlocked = GameData::UnlockedItems();
     if (!unlocked.Contains(skin.Index())) unlocked.Add(skin.Index());
-    engine::EventLog::Write("skin_unlocked", {{"index", skin.Index()}});
+    engine::EventLog::Write("skin_unlocked", {{"index", skin.Index()}, {"currency", GameData::Currency()}});
 }
 
 engine::Routine SkinPopUp::OpenAnimationRoutine(std::vector<SkinButtonBehaviour*> availableSkins) {

@@ -109,16 +109,20 @@ void UpgradeBase::OnUpgradeClick() {
     if (CurrencyAmount() >= price) {
         GameData::SetCurrency(GameData::Currency() - price);
         Upgrade();
-        engine::EventLog::Write(
-            "upgrade_bought", {{"upgrade", std::string(UpgradeName())}, {"level", Level()}, {"free", false}});
+        engine::EventLog::Write("upgrade_bought", {{"upgrade", std::string(UpgradeName())},
+                                                   {"level", Level()},
+                                                   {"free", false},
+                                                   {"currency", GameData::Currency()}});
         return;
     }
     if (!AdsLayout()) return;
     // The rewarded path: no advertising service exists, so the reward is granted at once.
     Upgrade();
     ToggleAdsAnimation(false);
-    engine::EventLog::Write("upgrade_bought",
-                            {{"upgrade", std::string(UpgradeName())}, {"level", Level()}, {"free", true}});
+    engine::EventLog::Write("upgrade_bought", {{"upgrade", std::string(UpgradeName())},
+                                               {"level", Level()},
+                                               {"free", true},
+                                               {"currency", GameData::Currency()}});
 }
 
 void UpgradeBase::Upgrade() {

@@ -1,0 +1,36 @@
+#pragma once
+// The autoplay bot's shopping on the start screen, done through the real input path
+// (presses and releases at the buttons' window positions): opens a random skin in the
+// shop when one is affordable, letting the highlight run before closing the shop, then
+// buys the cheapest affordable upgrade while keeping savings for the next skin.
+#include <glm/glm.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+class SkinPopUp;
+class UpgradeBase;
+
+class AutoplayShopper {
+public:
+    void StartLevel();  // a new level's start screen: shop once more
+    // Runs one frame of shopping; true while it still has something to do on this start screen.
+    bool Shop(engine::World& world);
+
+    // The upgrade to buy among the pop-up's: the cheapest affordable one that leaves at least
+    // `reserve` currency, or nullptr.
+    static UpgradeBase* CheapestAffordable(engine::World& world, int reserve);
+
+private:
+    enum class Step { Decide, WaitShopOpen, WaitAnimation, WaitShopClosed, Done };
+
+    bool Decide(engine::World& world);
+    static void Tap(const engine::SceneObject& target);  // press and release at its centre
+    static int SkinPrice();
+
+    Step m_step = Step::Done;
+    int m_waitFrames = 0;
+    bool m_skinTried = false;
+    bool m_upgradeBought = false;
+    engine::Ref<SkinPopUp> m_shop;
+};
