@@ -12,17 +12,17 @@
 
 class SetPlaneMaterial : public engine::Component {
 public:
-    static void Describe(engine::Describer<SetPlaneMaterial>&) {}
+    static void Describe(engine::Describer<SetPlaneMaterial>&) {}  // no scene fields
 
-    const std::shared_ptr<engine::Material>& GetMaterial() const {
-        return _material;
-    }                                          // the piece's own copy
+    // The piece's own copy of its material; null when the piece has no renderer.
+    const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
     bool Chanced() const { return _chanced; }  // the material has gone to a SnowTracks
 
 protected:
     // Copies the MeshInstance's material (same shader, every property) and shows the copy;
     // reports the object on stderr and leaves it alone when it has no MeshInstance with a material.
     void OnCreated() override;
+    // The first entry of a collider whose object has a SnowTracks hands it the material.
     void OnTriggerEntered(engine::Collider& other) override;
 
 private:

@@ -21,7 +21,7 @@ class SnowTracks : public engine::Component {
 public:
     static constexpr float kRayLength = 3000.0f;
 
-    static void Describe(engine::Describer<SnowTracks>& d);
+    static void Describe(engine::Describer<SnowTracks>& d);  // the scene fields below, by their names
 
     // Binds a fresh splat map to `terrainMaterial` as "_Splat" and makes it the map painted
     // now; `piece` names the ground piece in the event log. Allocates one 16 MiB map.
@@ -35,11 +35,11 @@ public:
     // The brush size for a ball of local scale x `scaleX` over a physics step of `dtSeconds`.
     static float BrushSizeFor(float scaleX, float dtSeconds, int maxTrackScale);
 
-    const std::shared_ptr<engine::RenderTarget>& SplatMap() const {
-        return _splatMap;
-    }  // null before the first piece
+    // The map bound by the latest Change and its material; null before the first piece.
+    const std::shared_ptr<engine::RenderTarget>& SplatMap() const { return _splatMap; }
     const std::shared_ptr<engine::Material>& CurrentMaterial() const { return _myMaterial; }
-    const engine::RaycastHit& GroundHit() const { return _groundHit; }
+    const engine::RaycastHit& GroundHit() const { return _groundHit; }  // the latest ground hit
+    // The brush parameters of the latest paint; null before the first piece.
     const std::shared_ptr<engine::Material>& DrawMaterial() const { return _drawMaterial; }
     int PaintCount() const { return _paintCount; }  // marks stamped since creation
     // Rectangle painting unless a benchmark asks for the whole-map pass.

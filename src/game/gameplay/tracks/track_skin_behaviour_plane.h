@@ -16,6 +16,7 @@ public:
     // Skin index (from 1) to the ground texture of that skin.
     class SkinDictionary : public SerializedDictionary<int, std::shared_ptr<engine::Texture>> {};
 
+    // "_skinDictionary": {"keyData": [skin indexes], "valueData": ["Textures/Skins/SkinN.png", ...]}.
     static void Describe(engine::Describer<TrackSkinBehaviourPlane>& d) {
         d.Field("_skinDictionary", &TrackSkinBehaviourPlane::_skinDictionary);
     }
@@ -23,7 +24,7 @@ public:
     // Shows skin `index` on the piece's current material; an index the dictionary lacks changes nothing.
     void OnSkinButtonSelected(int index);
 
-    const SkinDictionary& Skins() const { return _skinDictionary; }
+    const SkinDictionary& Skins() const { return _skinDictionary; }  // as loaded
 
 protected:
     void OnCreated() override;
