@@ -17,6 +17,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_group.h"
+#include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_controller.h"
 #include "game/game_module.h"
@@ -117,6 +118,8 @@ TEST_F(MainSceneLoaded, TheScreenControllerMapsEveryPanelAndPopUpToAClosedScreen
         SCOPED_TRACE(screen->Object().Name());
         EXPECT_FALSE(screen->IsOpen());
     }
+    // The skin shop reads the unlocked skins, which start-up builds before any screen opens.
+    GameData::Instance()->Initialize();
     // Opening each one shows exactly that screen.
     for (PanelType type : kAllPanelTypes) {
         canvas->OpenPanel(type);
