@@ -8,6 +8,7 @@
 #include "game/gameplay/tracks/tracks_module.h"
 #include "game/screens/rewards_module.h"
 #include "game/screens/settings_module.h"
+#include "game/screens/shop_module.h"
 #include "game/showcase/showcase_module.h"
 #include "game/tutorial/tutorial_module.h"
 
@@ -22,4 +23,5 @@ void RegisterGameComponents() {
     RegisterDebugComponents();
     RegisterSettingsComponents();
     RegisterTutorialComponents();
+    RegisterShopComponents();
 }
