@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/event_log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/screen.h"
@@ -15,9 +16,11 @@
 namespace {
 
 constexpr double kStartDelaySeconds = 2.5;  // the fade in front of a new level has cleared by then
-constexpr float kLookAheadMeters = 28.0f;
+constexpr float kLookAheadMeters = 32.0f;
 constexpr float kMarginMeters = 1.0f;
 constexpr float kMaxVelocityChangePerFrame = 1.2f;
+constexpr float kLaneChangeSpeed = 6.0f;  // sideways speed the steering reaches, units/s
+constexpr float kMinForwardSpeed = 4.0f;  // below this the ball is taken to be this fast
 
 bool IsHazardTag(const engine::SceneObject& object) {
     return object.CompareTag("Lava") || object.CompareTag("Fire") || object.CompareTag("Obstacle");
@@ -25,18 +28,39 @@ bool IsHazardTag(const engine::SceneObject& object) {
 
 }  // namespace
 
-float AutoplayBot::ChooseLane(const glm::vec3& ball, float ballRadius, const std::vector<Hazard>& hazards,
-                              float laneHalfWidth) {
+float AutoplayBot::PathGap(float fromX, float lane, float forwardSpeed, const Hazard& h, float aheadMeters,
+                           float ballRadius) {
+    // Where the ball is across the run while it passes the hazard's near and far edge,
+    // moving towards the lane at kLaneChangeSpeed.
+    const float speed = std::max(forwardSpeed, kMinForwardSpeed);
+    auto xAt = [&](float meters) {
+        const float reach = kLaneChangeSpeed * std::max(meters, 0.0f) / speed;
+        return fromX + std::clamp(lane - fromX, -reach, reach);
+    };
+    const float a = xAt(aheadMeters - h.halfExtentXZ.y);
+    const float b = xAt(aheadMeters + h.halfExtentXZ.y);
+    const float left = std::min(a, b) - ballRadius;
+    const float right = std::max(a, b) + ballRadius;
+    const float hazardLeft = h.center.x - h.halfExtentXZ.x;
+    const float hazardRight = h.center.x + h.halfExtentXZ.x;
+    if (right < hazardLeft) return hazardLeft - right;
+    if (left > hazardRight) return left - hazardRight;
+    return -std::min(right - hazardLeft, hazardRight - left);  // overlapping: how deep
+}
+
+float AutoplayBot::ChooseLane(const glm::vec3& ball, float ballRadius, float forwardSpeed,
+                              const std::vector<Hazard>& hazards, float laneHalfWidth) {
     float bestLane = 0.0f;
     float bestCost = 1e30f;
-    for (float lane = -laneHalfWidth; lane <= laneHalfWidth + 1e-4f; lane += 0.5f) {
+    for (float lane = -laneHalfWidth; lane <= laneHalfWidth + 1e-4f; lane += 0.25f) {
         float cost = 0.3f * std::abs(lane - ball.x) + 0.05f * std::abs(lane);
         for (const Hazard& h : hazards) {
             const float ahead = ball.z - h.center.z;  // the run goes towards -z
             if (ahead < -h.halfExtentXZ.y - ballRadius || ahead > kLookAheadMeters) continue;
-            const float gap = std::abs(lane - h.center.x) - h.halfExtentXZ.x - ballRadius;
+            const float gap = PathGap(ball.x, lane, forwardSpeed, h, ahead, ballRadius);
+            // Near hazards weigh most: there is still time to deal with far ones.
             if (gap < kMarginMeters)
-                cost += 100.0f / (1.0f + std::max(ahead, 0.0f) / 10.0f) * (kMarginMeters - gap);
+                cost += 100.0f / (1.0f + std::max(ahead, 0.0f) / 8.0f) * (kMarginMeters - gap);
         }
         if (cost < bestCost) {
             bestCost = cost;
@@ -110,7 +134,8 @@ void AutoplayBot::Steer(SnowballMoveController& ball) {
     if (!body) return;
     const glm::vec3 position = ball.GetTransform().Position();
     const float radius = 0.5f * ball.GetTransform().LocalScale().x;
-    const float lane = ChooseLane(position, radius, m_hazards, std::max(0.0f, 7.5f - radius));
+    const float forward = std::abs(body->Velocity().z);
+    const float lane = ChooseLane(position, radius, forward, m_hazards, std::max(0.0f, 7.5f - radius));
     const float wantedVelocityX = std::clamp(1.8f * (lane - position.x), -7.0f, 7.0f);
     const float change = std::clamp(wantedVelocityX - body->Velocity().x, -kMaxVelocityChangePerFrame,
                                     kMaxVelocityChangePerFrame);
@@ -150,14 +175,22 @@ void AutoplayBot::Press(glm::vec2 pixels) {
     m_finger = pixels;
     m_pressed = true;
     engine::PointerRouter::Instance().Push({engine::PointerKind::Down, 0, pixels});
+    Record("down", pixels);
 }
 
 void AutoplayBot::MoveTo(glm::vec2 pixels) {
     m_finger = pixels;
     engine::PointerRouter::Instance().Push({engine::PointerKind::Move, 0, pixels});
+    Record("move", pixels);
 }
 
 void AutoplayBot::Release() {
     m_pressed = false;
     engine::PointerRouter::Instance().Push({engine::PointerKind::Up, 0, m_finger});
+    Record("up", m_finger);
+}
+
+void AutoplayBot::Record(const char* type, glm::vec2 pixels) {
+    // In the replay file's terms, so a run the bot won can be played back as it was.
+    engine::EventLog::Write("autoplay_pointer", {{"type", type}, {"x", pixels.x}, {"y", pixels.y}});
 }

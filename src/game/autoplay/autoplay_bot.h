@@ -24,10 +24,15 @@ public:
     int levelsToPlay = 0;               // 0: keep playing
     std::function<void()> onAllPlayed;  // called once when levelsToPlay levels have ended
 
-    // The lane (world x) the ball should take: the one clearest of `hazards` ahead of
-    // `ball` (radius `ballRadius`) within `laneHalfWidth` of the run's centre.
-    static float ChooseLane(const glm::vec3& ball, float ballRadius, const std::vector<Hazard>& hazards,
-                            float laneHalfWidth);
+    // The lane (world x) the ball should take: the one whose way there, at `forwardSpeed`
+    // down the run, keeps `ball` (radius `ballRadius`) clearest of the `hazards` ahead,
+    // within `laneHalfWidth` of the run's centre.
+    static float ChooseLane(const glm::vec3& ball, float ballRadius, float forwardSpeed,
+                            const std::vector<Hazard>& hazards, float laneHalfWidth);
+    // The sideways clearance between hazard `h`, `aheadMeters` down the run, and a ball
+    // of radius `ballRadius` steering from `fromX` towards `lane`; negative when it hits.
+    static float PathGap(float fromX, float lane, float forwardSpeed, const Hazard& h, float aheadMeters,
+                         float ballRadius);
     // The horizontal pointer movement (in screen widths) that changes the ball's sideways
     // speed by `deltaVelocityX` with steering gain `directionSpeed` in one physics step.
     static float DragForVelocityChange(float deltaVelocityX, int directionSpeed);
@@ -47,6 +52,7 @@ private:
     void Press(glm::vec2 pixels);
     void MoveTo(glm::vec2 pixels);
     void Release();
+    void Record(const char* type, glm::vec2 pixels);  // logs a pointer sample as "autoplay_pointer"
 
     engine::Ref<SnowballMoveController> m_ball;
     std::vector<Hazard> m_hazards;
