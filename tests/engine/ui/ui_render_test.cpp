@@ -23,15 +23,17 @@ namespace {
 constexpr int kWidth = 216;
 constexpr int kHeight = 384;
 
+// The context lives for the whole process on purpose: closing it unloads the GL driver,
+// and the leak checker then cannot tell the driver's own allocations from ours.
 GlContext& RequireGl() {
-    static std::unique_ptr<GlContext> context = [] {
+    static GlContext* context = [] {
         Resources::SetRoot(SNOWROLL_ASSETS);
         Resources::ClearCache();
         GlContext::Options options;
         options.width = kWidth;
         options.height = kHeight;
         options.hidden = true;
-        return std::make_unique<GlContext>(options);
+        return std::make_unique<GlContext>(options).release();
     }();
     return *context;
 }
