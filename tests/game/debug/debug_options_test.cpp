@@ -24,9 +24,11 @@ protected:
         DebugOptions::ResetForTesting();
         RegisterDebugComponents();
         engine::ComponentRegistry::Register<ScreenProbe>("ScreenProbe");
-        world.WriteAsset(
-            "Levels/Level_A.json",
-            json::parse(R"({"objects": [{"name": "RunA", "components": [{"type": "LevelBase"}]}]})"));
+        for (const char* name : {"A", "B", "C"}) {
+            json level = json::parse(R"({"objects": [{"components": [{"type": "LevelBase"}]}]})");
+            level["objects"][0]["name"] = std::string("Run") + name;
+            world.WriteAsset(std::string("Levels/Level_") + name + ".json", level);
+        }
     }
     void TearDown() override {
         DebugOptions::ResetForTesting();
@@ -36,7 +38,7 @@ protected:
     // The controllers and screens of the real scene and the launcher that registers the options.
     void StartGame() {
         auto roots = world.Load(json::parse(R"({"objects": [
-            {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController", "_levels": ["A"]}]},
+            {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController", "_levels": ["A", "B", "C"]}]},
             {"name": "DebugOptions", "components": [{"type": "DebugOptionsLauncher"}]},
             {"name": "Canvas", "components": [{"type": "CanvasController",
                 "_panels": {"keyData": [0, 1, 2, 3], "valueData": ["@game", "@lose", "@win", "@start"]},
@@ -162,6 +164,28 @@ TEST_F(DebugOptionsTest, LevelAndCurrencyAmountReadAndWriteTheStoredValues) {
     }
     EXPECT_EQ(currencyChanges, static_cast<int>(std::size(values)));
     GameData::CurrencyChanged.Remove(handle);
+}
+
+TEST_F(DebugOptionsTest, TheNextLevelBuiltStartsFromTheWrittenNumberAndBelowOnePlaysAsOne) {
+    struct Case {
+        int written;
+        const char* built;
+    };
+    const Case cases[] = {{3, "RunC"}, {5, "RunB"}, {0, "RunA"}, {-4, "RunA"}, {1, "RunA"}};
+    StartGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        DebugPanel::Instance().Find("GamePlay", "Level")->setInt(c.written);
+        EXPECT_EQ(GameController::Instance()->CurrentLevel()->Object().Name(),
+                  "RunA");  // the level in play stays
+        GameController::Instance()->CreateCurrentLevel();
+        world.StepSeconds(1.0);  // the level is rebuilt behind the fade
+        ASSERT_NE(GameController::Instance()->CurrentLevel(), nullptr);
+        EXPECT_EQ(GameController::Instance()->CurrentLevel()->Object().Name(), c.built);
+        GameData::SetLevel(1);
+        GameController::Instance()->CreateCurrentLevel();
+        world.StepSeconds(1.0);
+    }
 }
 
 TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreSoLevelReadsOneAndCurrencyZero) {
