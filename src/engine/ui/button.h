@@ -36,7 +36,7 @@ struct FieldTraits<ButtonBinding> {
 class Button : public Component, public PointerHandler {
 public:
     using ListenerHandle = Event<>::Handle;
-    static void Describe(Describer<Button>& d);
+    static void Describe(Describer<Button>& d);  // the data file fields listed above
 
     Event<> OnClick;  // code listeners; raised after the scene's bindings
 

@@ -31,14 +31,18 @@ struct FieldTraits<CanvasMatch> {
 
 class Canvas : public Component {
 public:
-    static void Describe(Describer<Canvas>& d);
+    static void Describe(Describer<Canvas>& d);  // the data file fields listed above
 
-    glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
-    void SetReferenceResolution(glm::vec2 resolution) { m_referenceResolution = resolution; }
-    CanvasMatch Match() const { return m_match; }
-    void SetMatch(CanvasMatch match) { m_match = match; }
-    int SortOrder() const { return m_sortOrder; }
-    void SetSortOrder(int order) { m_sortOrder = order; }
+    glm::vec2 ReferenceResolution() const {
+        return m_referenceResolution;
+    }  // the layout's design size in units
+    void SetReferenceResolution(glm::vec2 resolution) {
+        m_referenceResolution = resolution;
+    }                                                      // applies at the next layout pass
+    CanvasMatch Match() const { return m_match; }          // how the reference area is fitted
+    void SetMatch(CanvasMatch match) { m_match = match; }  // applies at the next layout pass
+    int SortOrder() const { return m_sortOrder; }          // higher draws later and is hit first
+    void SetSortOrder(int order) { m_sortOrder = order; }  // takes effect from the next frame
 
     float ScaleFactor() const;        // screen pixels per canvas unit for the current window; > 0
     glm::vec2 CanvasSize() const;     // the window in canvas units

@@ -36,25 +36,25 @@ struct FieldTraits<UiFillMethod> {
 class Image : public Graphic {
 public:
     Image() : Graphic(true) {}
-    static void Describe(Describer<Image>& d);
+    static void Describe(Describer<Image>& d);  // the data file fields listed above
 
-    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
+    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }  // nullptr for a plain colour
     void SetTexture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); }  // nullptr: plain
-    ImageShape Shape() const { return m_shape; }
-    void SetShape(ImageShape shape) { m_shape = shape; }
-    float CornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(float radius) { m_cornerRadius = radius; }
-    float RingThickness() const { return m_ringThickness; }
-    void SetRingThickness(float thickness) { m_ringThickness = thickness; }
+    ImageShape Shape() const { return m_shape; }                     // the outline the image is cut to
+    void SetShape(ImageShape shape) { m_shape = shape; }             // drawn from the next frame
+    float CornerRadius() const { return m_cornerRadius; }            // canvas units, for RoundedRect
+    void SetCornerRadius(float radius) { m_cornerRadius = radius; }  // negative values draw as 0
+    float RingThickness() const { return m_ringThickness; }          // canvas units, for Ring
+    void SetRingThickness(float thickness) { m_ringThickness = thickness; }  // negative values draw as 0
 
-    UiFillMethod FillMethod() const { return m_fillMethod; }
-    void SetFillMethod(UiFillMethod method) { m_fillMethod = method; }
-    float FillAmount() const { return m_fillAmount; }
-    void SetFillAmount(float amount);  // clamped to 0..1
-    int FillOrigin() const { return m_fillOrigin; }
-    void SetFillOrigin(int origin) { m_fillOrigin = origin; }
-    bool FillClockwise() const { return m_fillClockwise; }
-    void SetFillClockwise(bool clockwise) { m_fillClockwise = clockwise; }
+    UiFillMethod FillMethod() const { return m_fillMethod; }            // None shows the whole image
+    void SetFillMethod(UiFillMethod method) { m_fillMethod = method; }  // drawn from the next frame
+    float FillAmount() const { return m_fillAmount; }                   // 0..1 of the image shown
+    void SetFillAmount(float amount);                                   // clamped to 0..1
+    int FillOrigin() const { return m_fillOrigin; }            // where the fill starts (see the fields above)
+    void SetFillOrigin(int origin) { m_fillOrigin = origin; }  // drawn from the next frame
+    bool FillClockwise() const { return m_fillClockwise; }     // radial direction on screen
+    void SetFillClockwise(bool clockwise) { m_fillClockwise = clockwise; }  // drawn from the next frame
 
     void Emit(UiBatch& batch, const UiRect& rect, const glm::mat4& world, float alpha,
               float pixelsPerUnit) override;

@@ -34,24 +34,24 @@ struct FieldTraits<TextAlign> {
 class Label : public Graphic {
 public:
     Label() : Graphic(false) {}
-    static void Describe(Describer<Label>& d);
+    static void Describe(Describer<Label>& d);  // the data file fields listed above
 
-    const std::string& Text() const { return m_text; }
-    void SetText(std::string text);  // UTF-8, with tags when rich text is on
-    float FontSize() const { return m_fontSize; }
-    void SetFontSize(float size);
-    TextAlign Alignment() const { return m_alignment; }
-    void SetAlignment(TextAlign align);
-    bool WordWrap() const { return m_wordWrap; }
-    void SetWordWrap(bool wrap);
-    bool RichTextEnabled() const { return m_richText; }
-    void SetRichText(bool enabled);
-    void SetFont(const std::string& name);      // throws DataError for an unknown font
-    void SetBoldFont(const std::string& name);  // throws DataError for an unknown font
+    const std::string& Text() const { return m_text; }   // as set, tags included
+    void SetText(std::string text);                      // UTF-8, with tags when rich text is on
+    float FontSize() const { return m_fontSize; }        // canvas units
+    void SetFontSize(float size);                        // negative sizes are stored as 0
+    TextAlign Alignment() const { return m_alignment; }  // where the lines sit in the rectangle
+    void SetAlignment(TextAlign align);                  // lays out again on the next draw
+    bool WordWrap() const { return m_wordWrap; }         // true: lines break to fit the width
+    void SetWordWrap(bool wrap);                         // lays out again on the next draw
+    bool RichTextEnabled() const { return m_richText; }  // false: tags show as typed
+    void SetRichText(bool enabled);                      // lays out again on the next draw
+    void SetFont(const std::string& name);               // throws DataError for an unknown font
+    void SetBoldFont(const std::string& name);           // throws DataError for an unknown font
     static constexpr const char* kDefaultFont = "DejaVuSans";
     static constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold";
-    void SetOutline(Color color, float width);
-    void SetShadow(Color color, glm::vec2 offset);
+    void SetOutline(Color color, float width);      // width in canvas units; 0 turns it off
+    void SetShadow(Color color, glm::vec2 offset);  // offset in canvas units; zero turns it off
 
     // The layout for the rectangle's current size at a canvas scale (cached until the text,
     // style, size or scale changes). Glyphs are rasterised into the font atlas as needed.

@@ -17,14 +17,16 @@ namespace engine {
 
 class UiGroup : public Component {
 public:
-    static void Describe(Describer<UiGroup>& d);
+    static void Describe(Describer<UiGroup>& d);  // the data file fields listed above
 
-    float Alpha() const { return m_alpha; }
-    void SetAlpha(float alpha);  // clamped to 0..1
-    bool Interactable() const { return m_interactable; }
-    void SetInteractable(bool interactable) { m_interactable = interactable; }
-    bool BlocksPointer() const { return m_blocksPointer; }
-    void SetBlocksPointer(bool blocks) { m_blocksPointer = blocks; }
+    float Alpha() const { return m_alpha; }               // this group's own alpha, 0..1
+    void SetAlpha(float alpha);                           // clamped to 0..1
+    bool Interactable() const { return m_interactable; }  // this group's own flag
+    void SetInteractable(bool interactable) {
+        m_interactable = interactable;
+    }                                                                 // buttons below follow at once
+    bool BlocksPointer() const { return m_blocksPointer; }            // see the header comment
+    void SetBlocksPointer(bool blocks) { m_blocksPointer = blocks; }  // applies to the next pointer sample
 
     // Product of the alphas of the enabled groups on `object` and its ancestors.
     static float EffectiveAlpha(const SceneObject& object);

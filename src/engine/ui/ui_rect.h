@@ -27,17 +27,17 @@ namespace engine {
 
 class UiRect : public Component {
 public:
-    static void Describe(Describer<UiRect>& d);
+    static void Describe(Describer<UiRect>& d);  // the data file fields listed above
 
-    glm::vec2 AnchorMin() const { return m_anchorMin; }
-    glm::vec2 AnchorMax() const { return m_anchorMax; }
-    glm::vec2 Pivot() const { return m_pivot; }
-    glm::vec2 SizeDelta() const { return m_sizeDelta; }
-    void SetAnchorMin(glm::vec2 anchor);  // keeps the anchored position
-    void SetAnchorMax(glm::vec2 anchor);  // keeps the anchored position
+    glm::vec2 AnchorMin() const { return m_anchorMin; }  // 0..1 of the parent's rectangle
+    glm::vec2 AnchorMax() const { return m_anchorMax; }  // 0..1 of the parent's rectangle
+    glm::vec2 Pivot() const { return m_pivot; }          // 0..1 of this rectangle
+    glm::vec2 SizeDelta() const { return m_sizeDelta; }  // size beyond the anchors' span, in units
+    void SetAnchorMin(glm::vec2 anchor);                 // keeps the anchored position
+    void SetAnchorMax(glm::vec2 anchor);                 // keeps the anchored position
     void SetAnchors(glm::vec2 min, glm::vec2 max);
-    void SetPivot(glm::vec2 pivot);  // keeps the anchored position (the rectangle moves)
-    void SetSizeDelta(glm::vec2 sizeDelta);
+    void SetPivot(glm::vec2 pivot);          // keeps the anchored position (the rectangle moves)
+    void SetSizeDelta(glm::vec2 sizeDelta);  // keeps the anchored position
 
     // The pivot's offset from the anchors' reference point, including moves of the
     // Transform made since the last layout (a position tween, a shake).
