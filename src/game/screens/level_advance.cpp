@@ -1,5 +1,6 @@
 #include "game/screens/level_advance.h"
 
+#include <iostream>
 #include <limits>
 
 #include "game/core/game_data.h"
@@ -8,5 +9,11 @@
 void LevelAdvance::NextLevel() {
     const int level = GameData::Level();
     GameData::SetLevel(level == std::numeric_limits<int>::max() ? level : level + 1);
-    if (GameController* controller = GameController::Instance()) controller->CreateCurrentLevel();
+    GameController* controller = GameController::Instance();
+    if (!controller) {
+        std::cerr << "the scene has no GameController; level " << GameData::Level()
+                  << " is stored but not built\n";
+        return;
+    }
+    controller->CreateCurrentLevel();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 
 #include "engine/data/event_log.h"
@@ -66,6 +67,7 @@ void WinPanel::Open() {
 
 void WinPanel::OpenButtonsContainer() {
     const EconomyController* economy = EconomyController::Instance();
+    if (!economy) std::cerr << Object().Path() << ": the scene has no EconomyController; this win pays 0\n";
     _earnedCurrency = economy ? economy->GetEarnedAmount() : 0;
     const GameConfig* config = GameConfig::Instance();
     const bool adsAvailable = config && config->AdsAvailable();
