@@ -2,7 +2,8 @@
 // reflected at grazing angles, the sun's glitter on moving ripples, foam on the crests,
 // and a haze into the horizon colour far out so the sheet's edge never shows.
 #include "Lighting.glsl"
-uniform float _WaterTime;     // seconds of wave clock, set every frame by WaterSurface
+uniform float _WaterTime;     // seconds of wave clock, set every frame by WaterSurface, wrapped at 20 pi:
+                              // keep every wave's time factor a multiple of 0.1 so the wrap is seamless
 uniform float _WaveHeight;    //@default _WaveHeight 0.6
 uniform vec4 _DeepColor;      //@default _DeepColor 0.05 0.25 0.4 1
 uniform vec4 _ShallowColor;   //@default _ShallowColor 0.15 0.55 0.65 1

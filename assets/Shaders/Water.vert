@@ -5,7 +5,8 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
-uniform float _WaterTime;   // seconds of wave clock, set every frame by WaterSurface
+uniform float _WaterTime;   // seconds of wave clock, set every frame by WaterSurface, wrapped at 20 pi:
+                            // keep every wave's time factor a multiple of 0.1 so the wrap is seamless
 uniform float _WaveHeight;  //@default _WaveHeight 0.6
 out vec3 v_worldPos;
 out vec2 v_uv;

@@ -9,8 +9,9 @@ void WaterSurface::OnEnabled() {
 }
 
 void WaterSurface::OnFrame() {
-    // Wrapped so that float precision of the shader's sines holds over a long session.
-    constexpr float kWrapSeconds = 3600.0f;
+    // Every wave of the Water shader runs at a multiple of 0.1 radians a second, so after 20 pi
+    // seconds all of them are back in phase: wrapping there is seamless and keeps floats small.
+    constexpr float kWrapSeconds = 20.0f * 3.14159265f;
     _waveSeconds = std::fmod(_waveSeconds + engine::Time::DeltaSeconds() * _waveSpeed, kWrapSeconds);
     PushClock();
 }

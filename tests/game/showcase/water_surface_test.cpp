@@ -36,6 +36,14 @@ TEST_F(WaterSurfaceTest, AMaterialPutOnTheSeaGetsTheClockFromTheNextFrame) {
     EXPECT_GT(water.WaveSeconds(), 0.5f);
 }
 
+TEST_F(WaterSurfaceTest, TheClockWrapsAtTwentyPiWhereEveryWaveIsBackInPhase) {
+    WaterSurface& water = LoadWater(10.0f);
+    world.Step(420);  // 70 s of waves
+    const float wrap = 20.0f * 3.14159265f;
+    EXPECT_LT(water.WaveSeconds(), wrap);
+    EXPECT_NEAR(water.WaveSeconds(), 70.0f - wrap, 1e-2f);
+}
+
 TEST_F(WaterSurfaceTest, ThePausedGameFreezesTheWaves) {
     WaterSurface& water = LoadWater(1.0f);
     world.Step(10);
