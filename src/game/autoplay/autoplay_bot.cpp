@@ -93,6 +93,7 @@ void AutoplayBot::OnLevelCompleted(bool /*success*/) {
 }
 
 void AutoplayBot::OnFrame() {
+    m_shopper.CollectWinReward(GetWorld());
     SnowballMoveController* ball = GetWorld().FindFirst<SnowballMoveController>();
     if (!ball) return;
     if (m_ball.Get() != ball) {

@@ -12,6 +12,7 @@
 #include "game/screens/skin_pop_up.h"
 #include "game/screens/upgrade_base.h"
 #include "game/screens/upgrade_pop_up.h"
+#include "game/screens/win_panel.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ void AutoplayShopper::StartLevel() {
     m_waitFrames = 0;
     m_skinTried = false;
     m_upgradeBought = false;
+    m_rewardCollected = false;
+}
+
+void AutoplayShopper::CollectWinReward(engine::World& world) {
+    if (m_rewardCollected) return;
+    WinPanel* panel = world.FindFirst<WinPanel>();
+    if (!panel || !panel->IsOpen()) return;
+    for (const char* name : {"CollectButton", "PlainCollectButton"}) {
+        engine::SceneObject* object = FindNamed(panel->Object(), name);
+        if (object && CanTap(object->Get<engine::Button>())) {
+            m_rewardCollected = true;
+            Tap(*object);
+            return;
+        }
+    }
 }
 
 int AutoplayShopper::SkinPrice() {

@@ -2,7 +2,8 @@
 // The autoplay bot's shopping on the start screen, done through the real input path
 // (presses and releases at the buttons' window positions): opens a random skin in the
 // shop when one is affordable, letting the highlight run before closing the shop, then
-// buys the cheapest affordable upgrade while keeping savings for the next skin.
+// buys the cheapest affordable upgrade while keeping savings for the next skin; after a
+// win it collects the reward, so the run goes on to the next level.
 #include <glm/glm.hpp>
 
 #include "engine/core/ref.h"
@@ -16,6 +17,8 @@ public:
     void StartLevel();  // a new level's start screen: shop once more
     // Runs one frame of shopping; true while it still has something to do on this start screen.
     bool Shop(engine::World& world);
+    // Taps the win panel's collect button once it can be used, once per level.
+    void CollectWinReward(engine::World& world);
 
     // The upgrade to buy among the pop-up's: the cheapest affordable one that leaves at least
     // `reserve` currency, or nullptr.
@@ -32,5 +35,6 @@ private:
     int m_waitFrames = 0;
     bool m_skinTried = false;
     bool m_upgradeBought = false;
+    bool m_rewardCollected = false;
     engine::Ref<SkinPopUp> m_shop;
 };
