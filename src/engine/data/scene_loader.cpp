@@ -248,6 +248,7 @@ std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std
                                     SceneObject* parent, bool singleRoot) {
     world.BeginBatch();
     Batch batch(world);
+    std::vector<SceneObject*> built;
     batch.topParent = parent;
     try {
         Scope& scope = batch.OpenScope(file);
@@ -256,17 +257,22 @@ std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std
         if (!objects.is_array()) scope.ctx->Fail("expected a list of objects", objects);
         if (singleRoot && objects.size() != 1) scope.ctx->Fail("a template holds exactly one root object");
         const std::string parentPath = parent ? parent->Path() : "";
-        std::vector<SceneObject*> built;
         for (const json& o : objects) {
             built.push_back(&batch.Build(o, parent, scope, parentPath, 0));
         }
         batch.Resolve();
-        world.FinishBatch(built);
-        return built;
     } catch (...) {
         world.DiscardBatch(batch.roots);
         throw;
     }
+    try {
+        world.FinishBatch(built);
+    } catch (...) {
+        // A hook failed: the batch is live by now, so it goes the normal way, at the end of the frame.
+        for (SceneObject* root : batch.roots) world.Destroy(*root);
+        throw;
+    }
+    return built;
 }
 
 }  // namespace

@@ -151,6 +151,22 @@ TEST_F(DataTest, TemplateInstancesRemapIdsAndApplyOverrides) {
     EXPECT_EQ(third.Get<Probe>()->other.Get(), third.FindChild("Kid")->Get<Probe>());
 }
 
+class Exploding : public Component {
+protected:
+    void OnCreated() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(DataTest, AHookThatThrowsFailsTheLoadAndTheBatchIsRemovedAtFrameEnd) {
+    ComponentRegistry::Register<Exploding>("Exploding");
+    const json doc = json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Exploding"}]}]})");
+    EXPECT_THROW(SceneLoader::LoadDocument(world, doc, "test.json"), std::runtime_error);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+    // The world is still usable for the next load.
+    SceneLoader::LoadDocument(world, json::parse(R"({"objects": [{"name": "B"}]})"), "next.json");
+    EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
 struct BadCase {
     const char* name;
     const char* document;
