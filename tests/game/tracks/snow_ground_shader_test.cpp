@@ -10,6 +10,7 @@
 #include "engine/render/mesh_instance.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "game/gameplay/tracks/track_brush.h"
 #include "tracks_fixture.h"
 
@@ -99,6 +100,8 @@ TEST_F(SnowGroundShaderTest, AGrooveReadsDarkerThanTheSnowBesideIt) {
 }
 
 TEST_F(SnowGroundShaderTest, APieceWithoutAMapShowsTheSameSnowAsAFreshMap) {
+    // What a material shows for a texture it was never given: plain white.
+    ground->GetMaterial()->SetTexture("_Splat", engine::Texture::Solid(engine::Color::White()));
     const std::vector<int> unbound = Draw();
     ground->GetMaterial()->SetTexture("_Splat", TrackBrush::CreateSplatMap());
     const std::vector<int> fresh = Draw();

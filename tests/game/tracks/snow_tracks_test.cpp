@@ -234,9 +234,14 @@ TEST_F(SnowTracksTest, EachPieceShowsItsOwnCopyOfTheSharedMaterial) {
     // A map bound to one piece is not seen by the other nor by the shared file's material.
     MoveBall(*ball, {0, 0.5f, -10});
     Frames(3);
-    EXPECT_TRUE(pieceA->GetMaterial()->HasTexture("_Splat"));
-    EXPECT_FALSE(pieceB->GetMaterial()->HasTexture("_Splat"));
+    EXPECT_NE(MapOf(pieceA), nullptr);
+    EXPECT_EQ(MapOf(pieceB), nullptr);
     EXPECT_FALSE(shared->HasTexture("_Splat"));
+    // Until then a piece shows clean snow: a plain white texture in place of a map.
+    const auto clean = pieceB->GetMaterial()->GetTexture("_Splat");
+    ASSERT_NE(clean, nullptr);
+    EXPECT_EQ(clean->Width(), 1);
+    EXPECT_EQ(clean->ReadRGBA8(), (std::vector<std::uint8_t>{255, 255, 255, 255}));
 }
 
 TEST_F(SnowTracksTest, ATerrainPieceGetsItsMapAndTheTrack) {

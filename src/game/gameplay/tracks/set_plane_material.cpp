@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/tracks/snow_tracks.h"
+#include "game/gameplay/tracks/track_brush.h"
 
 void SetPlaneMaterial::OnCreated() {
     _meshRenderer = Get<engine::MeshInstance>();
@@ -17,6 +18,8 @@ void SetPlaneMaterial::OnCreated() {
         return;
     }
     _material = std::make_shared<engine::Material>(*_meshRenderer->GetMaterial());
+    // Clean snow until the ball arrives: white reads as untouched in every splat channel.
+    if (!_material->HasTexture("_Splat")) _material->SetTexture("_Splat", TrackBrush::CleanSnow());
     _meshRenderer->SetMaterial(_material);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/tracks/snow_tracks.h"
+#include "game/gameplay/tracks/track_brush.h"
 
 void SetTerrainMaterial::OnCreated() {
     _terrain = Get<engine::Terrain>();
@@ -16,6 +17,8 @@ void SetTerrainMaterial::OnCreated() {
         return;
     }
     _material = std::make_shared<engine::Material>(*_terrain->GetMaterial());
+    // Clean snow until the ball arrives: white reads as untouched in every splat channel.
+    if (!_material->HasTexture("_Splat")) _material->SetTexture("_Splat", TrackBrush::CleanSnow());
     _terrain->SetMaterial(_material);
 }
 

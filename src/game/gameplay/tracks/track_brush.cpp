@@ -29,6 +29,10 @@ float ValueOrShaderDefault(const engine::Material& material, const std::string& 
 
 }  // namespace
 
+std::shared_ptr<engine::Texture> TrackBrush::CleanSnow() {
+    return engine::Texture::Solid(engine::Color::White());
+}
+
 engine::RectInt TrackBrush::MarkRect(glm::vec2 uv, float size, int width, int height) {
     if (!std::isfinite(uv.x) || !std::isfinite(uv.y) || !std::isfinite(size)) return {};
     // The same radius as SnowDraw.frag, which never goes below half a texel.

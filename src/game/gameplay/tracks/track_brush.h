@@ -17,6 +17,9 @@ public:
     // A fresh splat map: kSplatMapSize², four 32-bit floats, no depth, cleared to untouched snow.
     static std::shared_ptr<engine::RenderTarget> CreateSplatMap();
 
+    // A 1×1 white texture: what a ground piece shows as its splat map before it has one.
+    static std::shared_ptr<engine::Texture> CleanSnow();
+
     // The texels a mark of `size` at texture coordinate `uv` may change on a width × height
     // map, with one texel of margin, clipped to the map (empty when wholly outside).
     static engine::RectInt MarkRect(glm::vec2 uv, float size, int width, int height);
