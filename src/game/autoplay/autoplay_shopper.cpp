@@ -142,8 +142,8 @@ bool AutoplayShopper::Decide(engine::World& world) {
             return true;
         }
     }
-    // Save towards the next skin: spend on upgrades only what leaves half of its price.
-    const int reserve = skinsLeft ? SkinPrice() / 2 : 0;
+    // Save towards the next skin: spend on upgrades only what leaves a quarter of its price.
+    const int reserve = skinsLeft ? SkinPrice() / 4 : 0;
     if (!m_upgradeBought) {
         if (UpgradeBase* upgrade = CheapestAffordable(world, reserve)) {
             m_upgradeBought = true;

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/event_log.h"
+#include "engine/prefs/prefs.h"
 #include "game/core/economy_controller.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
@@ -39,7 +40,17 @@ void SkinPopUp::OnDisabled() {
     StopAllRoutines();
     UnregisterEvents();
     // The price is already paid: a shop closed mid-animation still hands out the skin.
-    if (_isOpenSkinAnimationPlaying) OpenRandomSkinWithoutAnimation();
+    // When the scene is torn down the game data may already be gone; quitting has
+    // finished the purchase by then (OnAppQuitting).
+    if (_isOpenSkinAnimationPlaying && GameData::Instance()) OpenRandomSkinWithoutAnimation();
+}
+
+void SkinPopUp::OnAppQuitting() {
+    if (!_isOpenSkinAnimationPlaying) return;
+    StopAllRoutines();
+    OpenRandomSkinWithoutAnimation();
+    // The store may have been written out already this quit; keep the paid skin with it.
+    engine::Prefs::Flush();
 }
 
 void SkinPopUp::Initialize() {

@@ -43,6 +43,7 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnAppQuitting() override;  // a purchase still running is finished and stored
 
 private:
     void Initialize();

@@ -242,6 +242,25 @@ TEST_F(SkinShopTest, ClosingDuringTheAnimationStillUnlocksAndSelectsASkin) {
     EXPECT_EQ(shop->CurrentSelectedIndex(), chosen);
 }
 
+TEST_F(SkinShopTest, QuittingOrTearingDownDuringTheAnimationKeepsThePurchaseWithoutFailing) {
+    Build(9);
+    GameData::SetCurrency(500);
+    shop->Open();
+    ButtonOf("openButton").Click();
+    world->StepSeconds(1.0);
+    world->World().SendAppQuitting();
+    EXPECT_FALSE(shop->IsOpenSkinAnimationPlaying());
+    EXPECT_EQ(Unlocked(), 2);
+    EXPECT_EQ(GameData::Currency(), 0);
+    // A second purchase cut short by the scene going away must not fail on the way out.
+    Unlock({});
+    GameData::SetCurrency(750);
+    ButtonOf("openButton").Click();
+    world->StepSeconds(1.0);
+    ASSERT_TRUE(shop->IsOpenSkinAnimationPlaying());
+    EXPECT_NO_THROW(world.reset());
+}
+
 TEST_F(SkinShopTest, WithNothingToSellOrTooLittleMoneyOpeningChargesNothing) {
     struct Case {
         const char* name;
