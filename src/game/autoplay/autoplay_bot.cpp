@@ -86,6 +86,7 @@ void AutoplayBot::OnDestroyed() {
 
 void AutoplayBot::OnLevelCompleted(bool /*success*/) {
     ++m_levelsEnded;
+    m_levelOver = true;  // hands off until the next level's ball: the result screen needs the finger
     if (levelsToPlay > 0 && m_levelsEnded >= levelsToPlay && !m_reported) {
         m_reported = true;
         if (onAllPlayed) onAllPlayed();
@@ -101,11 +102,16 @@ void AutoplayBot::OnFrame() {
         m_ball = ball;
         m_ballSeenSeconds = engine::Time::RealSeconds();
         m_startStep = 0;
+        m_levelOver = false;
         m_shopper.StartLevel();
         CollectHazards();
     }
     if (!ball->HasStarted() || m_startStep < 3) {
         StartLevel(*ball);
+        return;
+    }
+    if (m_levelOver) {
+        if (m_pressed) Release();
         return;
     }
     if (ball->IsReleased()) Steer(*ball);

@@ -62,5 +62,6 @@ private:
     int m_startStep = 0;
     int m_levelsEnded = 0;
     bool m_reported = false;
+    bool m_levelOver = false;   // the current ball's level has ended
     AutoplayShopper m_shopper;  // buys upgrades and skins on each start screen
 };

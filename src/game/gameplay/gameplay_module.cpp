@@ -12,6 +12,7 @@
 #include "game/gameplay/input_controller.h"
 #include "game/gameplay/snowball_move_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
+#include "game/gameplay/snow_spray_behaviour.h"
 
 void RegisterGameplayComponents() {
     using engine::ComponentRegistry;
@@ -26,4 +27,5 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<GameEndTriggerBehaviour>("GameEndTriggerBehaviour");
     ComponentRegistry::Register<GameEndFinishTriggerBehaviour>("GameEndFinishTriggerBehaviour");
     ComponentRegistry::Register<GameEndPersonSkinBehaviour>("GameEndPersonSkinBehaviour");
+    ComponentRegistry::Register<SnowSprayBehaviour>("SnowSprayBehaviour");
 }
