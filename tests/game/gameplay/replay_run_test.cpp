@@ -83,8 +83,8 @@ TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLoses
         const fs::path prefs = dir / "prefs.json";
         fs::remove(log);
         fs::remove(prefs);  // a first run: level 1, no upgrades
-        ASSERT_EQ(RunGame({"--headless", "--frames", std::to_string(c.frames), "--replay", c.replay.string(),
-                           "--log", log.string(), "--prefs", prefs.string()}),
+        ASSERT_EQ(RunGame({"--headless", "--seed", "1", "--frames", std::to_string(c.frames), "--replay",
+                           c.replay.string(), "--log", log.string(), "--prefs", prefs.string()}),
                   0);
         const std::vector<json> built = Events(log, "level_built");
         ASSERT_FALSE(built.empty());
