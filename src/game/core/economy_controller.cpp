@@ -1,5 +1,6 @@
 #include "game/core/economy_controller.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/core/game_data.h"
@@ -11,7 +12,11 @@ int EconomyController::Linear(int start, int step, int counter) {
 }
 
 int EconomyController::GetEarnedAmount() const {
-    return Linear(_earnedInitialPrice, _increaseIncomePerLevel, GameData::Level());
+    const int base = Linear(_earnedInitialPrice, _increaseIncomePerLevel, GameData::Level());
+    const std::int64_t levels = static_cast<std::int64_t>(GameData::IncomeUpgradeLevel()) - 1;
+    const std::int64_t bonus = static_cast<std::int64_t>(base) * _incomeBonusPercentPerLevel * levels / 100;
+    const std::int64_t total = static_cast<std::int64_t>(base) + bonus;
+    return static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 int EconomyController::GetRandomSkinPrice() const {

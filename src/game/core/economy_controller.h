@@ -28,7 +28,8 @@ public:
             .Field("_durabilityPriceIncreasePerLevel", &EconomyController::_durabilityPriceIncreasePerLevel)
             .Field("_incomePriceIncreasePerLevel", &EconomyController::_incomePriceIncreasePerLevel)
             .Field("_skinInitialPrice", &EconomyController::_skinInitialPrice)
-            .Field("_increaseSkinPrice", &EconomyController::_increaseSkinPrice);
+            .Field("_increaseSkinPrice", &EconomyController::_increaseSkinPrice)
+            .Field("_incomeBonusPercentPerLevel", &EconomyController::_incomeBonusPercentPerLevel);
     }
 
 private:
@@ -42,4 +43,7 @@ private:
     int _incomePriceIncreasePerLevel = 0;
     int _skinInitialPrice = 0;
     int _increaseSkinPrice = 0;
+    // What each income upgrade level above 1 adds to the reward of a won level, in percent;
+    // without it a bought income upgrade would change nothing.
+    int _incomeBonusPercentPerLevel = 0;
 };

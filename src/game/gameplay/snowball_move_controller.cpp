@@ -28,16 +28,20 @@ void SnowballMoveController::OnDestroyed() {
 
 void SnowballMoveController::RegisterEvents() {
     GrowthUpgradeBehaviour::GrowthUpgradeOccured.Add(this, &SnowballMoveController::OnGrowthUpgradeOccured);
-    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Add(this, &SnowballMoveController::OnDurabilityUpgradeOccured);
+    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Add(
+        this, &SnowballMoveController::OnDurabilityUpgradeOccured);
     IncomeUpgradeBehaviour::IncomeUpgradeOccured.Add(this, &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Add(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Add(this, &SnowballMoveController::OnDragEnd);
 }
 
 void SnowballMoveController::UnregisterEvents() {
-    GrowthUpgradeBehaviour::GrowthUpgradeOccured.Remove(this, &SnowballMoveController::OnGrowthUpgradeOccured);
-    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Remove(this, &SnowballMoveController::OnDurabilityUpgradeOccured);
-    IncomeUpgradeBehaviour::IncomeUpgradeOccured.Remove(this, &SnowballMoveController::OnIncomeUpgradeOccured);
+    GrowthUpgradeBehaviour::GrowthUpgradeOccured.Remove(this,
+                                                        &SnowballMoveController::OnGrowthUpgradeOccured);
+    DurabilityUpgradeBehaviour::DurabilityUpgradeOccured.Remove(
+        this, &SnowballMoveController::OnDurabilityUpgradeOccured);
+    IncomeUpgradeBehaviour::IncomeUpgradeOccured.Remove(this,
+                                                        &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Remove(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Remove(this, &SnowballMoveController::OnDragEnd);
 }
@@ -79,11 +83,17 @@ void SnowballMoveController::OnDragEnd(const engine::PointerEventData& /*eventDa
 }
 
 void SnowballMoveController::OnGrowthUpgradeOccured() {
-    if (SnowballScaleController* scale = Get<SnowballScaleController>()) scale->GrowthAmount += 0.01f;
+    if (SnowballScaleController* scale = Get<SnowballScaleController>()) {
+        scale->GrowthAmount += SnowballScaleController::kGrowthPerUpgradeLevel;
+    }
 }
 
+// The bonus is kept on the scale controller, so the next growth step keeps it too.
 void SnowballMoveController::OnDurabilityUpgradeOccured() {
-    if (_rigidbody) _rigidbody->SetMass(_rigidbody->Mass() + 0.1f);
+    if (SnowballScaleController* scale = Get<SnowballScaleController>()) {
+        scale->MassBonus += SnowballScaleController::kMassPerUpgradeLevel;
+    }
+    if (_rigidbody) _rigidbody->SetMass(_rigidbody->Mass() + SnowballScaleController::kMassPerUpgradeLevel);
 }
 
 void SnowballMoveController::OnIncomeUpgradeOccured() {}

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "game/core/game_data.h"
 #include "game/gameplay/camera_controller.h"
 
 void SnowballScaleController::Describe(engine::Describer<SnowballScaleController>& d) {
@@ -17,9 +18,15 @@ void SnowballScaleController::Describe(engine::Describer<SnowballScaleController
 
 // Done at creation rather than at the first frame: a ball built on snow gets
 // trigger stays from the physics steps that run before its first frame.
+// The stored upgrade levels count here, so what the player bought shows on every later
+// ball: read alone, the purchase events would only reach the ball waiting at the time.
 void SnowballScaleController::OnCreated() {
     _rigidbody = Get<engine::RigidBody>();
+    GrowthAmount +=
+        kGrowthPerUpgradeLevel * static_cast<float>(GameData::SnowballGrowthRateUpgradeLevel() - 1);
+    MassBonus += kMassPerUpgradeLevel * static_cast<float>(GameData::SnowballDurabilityUpgradeLevel() - 1);
     PlusVector *= GrowthAmount;
+    if (_rigidbody && MassBonus != 0.0f) _rigidbody->SetMass(_rigidbody->Mass() + MassBonus);
 }
 
 void SnowballScaleController::OnTriggerStaying(engine::Collider& other) {
@@ -53,7 +60,7 @@ void SnowballScaleController::GrowthScale(int amount) {
     engine::Transform& transform = GetTransform();
     const glm::vec3 scale = transform.LocalScale() + PlusVector * static_cast<float>(amount) * t;
     transform.SetLocalScale(scale);
-    if (_rigidbody) _rigidbody->SetMass(MassFor(scale.x, t));
+    if (_rigidbody) _rigidbody->SetMass(MassFor(scale.x, t) + MassBonus);
 }
 
 void SnowballScaleController::ShrinkSnowball(bool particle, float scale) {

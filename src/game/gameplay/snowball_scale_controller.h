@@ -33,6 +33,10 @@ public:
     glm::vec3 PlusVector{0.0f};  // growth of the scale per second of snow contact
                                  // (times GrowthAmount once)
     float GrowthAmount = 1.0f;   // growth strength; also the numerator of the camera pull-back
+    float MassBonus = 0.0f;      // durability: added to every mass the growth sets
+
+    static constexpr float kGrowthPerUpgradeLevel = 0.01f;  // GrowthAmount per bought growth level
+    static constexpr float kMassPerUpgradeLevel = 0.1f;     // MassBonus per bought durability level
 
 protected:
     void OnCreated() override;
