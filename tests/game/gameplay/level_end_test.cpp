@@ -12,6 +12,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/screen.h"
 #include "game/core/game_data.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_base.h"
@@ -35,7 +36,10 @@ void RequireGlContext() {
     options.width = 64;
     options.height = 64;
     options.hidden = true;
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
     own = std::make_unique<engine::GlContext>(options);
+    engine::Screen::SetSize(width, height);  // the tests after this one expect the game's window
 }
 
 // What the test does to the ball between checks.
