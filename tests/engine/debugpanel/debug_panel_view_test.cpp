@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/debugpanel/debug_panel.h"
+#include "engine/render/gl_context.h"
 
 namespace engine {
 namespace {
@@ -15,24 +16,28 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 480;
 
-// A hidden window with a GL 3.3 core context, made for this suite alone.
+// A hidden window with a GL 3.3 core context, made for this suite alone. The render
+// layer's context keeps the system driver loaded, so leak checks can tell its memory apart.
 class PanelWindow {
 public:
     PanelWindow() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("panel test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~PanelWindow() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        try {
+            GlContext::Options options;
+            options.width = kWidth;
+            options.height = kHeight;
+            options.hidden = true;
+            m_gl = std::make_unique<GlContext>(options);
+            window = m_gl->Window();
+            context = SDL_GL_GetCurrentContext();
+        } catch (const std::exception&) {
+            // No context: the tests that need one skip.
+        }
     }
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+
+private:
+    std::unique_ptr<GlContext> m_gl;
 };
 
 std::vector<unsigned char> DrawAndRead(DebugPanelView& view, double seconds) {
