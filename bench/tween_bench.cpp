@@ -25,6 +25,10 @@ std::atomic<long long> g_allocations{0};
 }  // namespace
 
 // Counts every allocation of the process; the benchmarks read the difference around their loops.
+// The replacements pair malloc with free themselves; GCC's optimiser cannot see that and warns
+// about a new/free mismatch once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -45,6 +49,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
