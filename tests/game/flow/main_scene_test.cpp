@@ -1,8 +1,6 @@
 // The real scene and levels: what a designer's edit must keep true, and a headless start
 // of the built game checked through its event log.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,8 +19,7 @@
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_controller.h"
 #include "game/game_module.h"
-
-extern char** environ;
+#include "game/game_run_fixture.h"
 
 namespace {
 
@@ -146,43 +143,7 @@ TEST_F(MainSceneLoaded, TheOverlayStartsOpaqueAndIsDrawnOverEveryScreen) {
 
 // ---- The built game, started headless ----
 
-int RunGame(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = SNOWROLL_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<json> ReadLog(const fs::path& file) {
-    std::vector<json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
-}
-
-class HeadlessStart : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(SNOWROLL_BINARY)) GTEST_SKIP() << "the game binary is not built: " << SNOWROLL_BINARY;
-        std::string pattern = (fs::temp_directory_path() / "headless_start_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
+class HeadlessStart : public GameRunFixture {};
 
 TEST_F(HeadlessStart, BuildsTheStoredLevelBehindTheFadeOpensTheStartPanelAndSavesOnQuit) {
     const fs::path prefs = dir / "p.json";

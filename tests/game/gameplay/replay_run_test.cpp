@@ -1,61 +1,25 @@
 // The built game, headless, playing level 1 from recorded pointer input: a player who
 // steers round the hazards wins, one who lets the ball roll straight on loses.
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "game/game_run_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-int RunGame(std::vector<std::string> args) {
-    std::string program = SNOWROLL_BINARY;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::vector<json> Events(const fs::path& log, const std::string& name) {
     std::vector<json> out;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        json record = json::parse(line);
+    for (json& record : GameRunFixture::ReadLog(log)) {
         if (record["event"] == name) out.push_back(std::move(record));
     }
     return out;
 }
 
-class ReplayRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(SNOWROLL_BINARY)) GTEST_SKIP() << "the game binary is not built: " << SNOWROLL_BINARY;
-        std::string pattern = (fs::temp_directory_path() / "replay_run_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
+class ReplayRunTest : public GameRunFixture {};
 
 TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLosesIt) {
     // One press and a short upward drag past the drag threshold: the run starts and

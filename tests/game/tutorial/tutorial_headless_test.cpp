@@ -1,38 +1,18 @@
 // The built game, started headless: the start hint of a LevelName level and its hiding,
 // and the no-internet pause, as the event log tells them.
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "game/game_run_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class TutorialHeadless : public ::testing::Test {
+class TutorialHeadless : public GameRunFixture {
 protected:
-    void SetUp() override {
-        if (!fs::exists(SNOWROLL_BINARY)) GTEST_SKIP() << "the game binary is not built: " << SNOWROLL_BINARY;
-        std::string pattern = (fs::temp_directory_path() / "tutorial_headless_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-
     // Runs the game with a fresh log (and prefs starting at `level`); returns the log's records.
     std::vector<json> Run(std::vector<std::string> args, int level = 1) {
         const fs::path prefs = dir / "p.json";
@@ -43,22 +23,10 @@ protected:
             {"strings",
              json::object()}}.dump();
         const fs::path log = dir / "log.jsonl";
-        std::vector<std::string> all = {SNOWROLL_BINARY, "--headless", "--log",
-                                        log.string(),    "--prefs",    prefs.string()};
+        std::vector<std::string> all = {"--headless", "--log", log.string(), "--prefs", prefs.string()};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int status = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ADD_FAILURE() << "the game did not exit cleanly";
-        }
-        std::vector<json> records;
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
-        return records;
+        if (RunGame(all) != 0) ADD_FAILURE() << "the game did not exit cleanly";
+        return ReadLog(log);
     }
 
     static std::vector<json> Named(const std::vector<json>& records, const std::string& name) {
@@ -68,8 +36,6 @@ protected:
         }
         return out;
     }
-
-    fs::path dir;
 };
 
 TEST_F(TutorialHeadless, OnlyTheLevelNameLevelGreetsWithTapToStartAndThePlayersFirstPressHidesIt) {
