@@ -37,21 +37,11 @@ protected:
 
     // The controllers and screens of the real scene and the launcher that registers the options.
     void StartGame() {
-        auto roots = world.Load(json::parse(R"({"objects": [
+        json scene = json::parse(R"({"objects": [
             {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController", "_levels": ["A", "B", "C"]}]},
-            {"name": "DebugOptions", "components": [{"type": "DebugOptionsLauncher"}]},
-            {"name": "Canvas", "components": [{"type": "CanvasController",
-                "_panels": {"keyData": [0, 1, 2, 3], "valueData": ["@game", "@lose", "@win", "@start"]},
-                "_popUps": {"keyData": [0, 1, 2, 3], "valueData": ["@settings", "@noInternet", "@upgrade", "@skins"]}}],
-             "children": [
-                {"name": "Game", "id": "game", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Lose", "id": "lose", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Win", "id": "win", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Start", "id": "start", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Settings", "id": "settings", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "NoInternet", "id": "noInternet", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Upgrade", "id": "upgrade", "active": false, "components": [{"type": "ScreenProbe"}]},
-                {"name": "Skins", "id": "skins", "active": false, "components": [{"type": "ScreenProbe"}]}]}]})"));
+            {"name": "DebugOptions", "components": [{"type": "DebugOptionsLauncher"}]}]})");
+        scene["objects"].push_back(CanvasWithProbes());
+        auto roots = world.Load(scene);
         canvas = roots[2];
         GameData::Instance()->Initialize();
         GameController::Instance()->Initialize();

@@ -8,26 +8,11 @@
 
 namespace {
 
-// Four panels and four pop-ups, all closed, mapped in the scene's usual way.
-const char* kCanvasScene = R"({"objects": [
-    {"name": "Canvas", "components": [{"type": "CanvasController",
-        "_panels": {"keyData": [0, 1, 2, 3], "valueData": ["@game", "@lose", "@win", "@start"]},
-        "_popUps": {"keyData": [0, 1, 2, 3], "valueData": ["@settings", "@noInternet", "@upgrade", "@skins"]}}],
-     "children": [
-        {"name": "Game", "id": "game", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Lose", "id": "lose", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Win", "id": "win", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Start", "id": "start", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Settings", "id": "settings", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "NoInternet", "id": "noInternet", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Upgrade", "id": "upgrade", "active": false, "components": [{"type": "ScreenProbe"}]},
-        {"name": "Skins", "id": "skins", "active": false, "components": [{"type": "ScreenProbe"}]}]}]})";
-
 class CanvasControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ComponentRegistry::Register<ScreenProbe>("ScreenProbe");
-        root = world.Load(nlohmann::json::parse(kCanvasScene))[0];
+        root = world.Load(nlohmann::json{{"objects", {CanvasWithProbes()}}})[0];
         canvas = CanvasController::Instance();
         ASSERT_NE(canvas, nullptr);
     }

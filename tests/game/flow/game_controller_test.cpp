@@ -20,20 +20,9 @@ json LevelTemplate(const std::string& name) {
 // The controllers and screens of the real scene, without the fade: the level is built at once.
 json Scene(const std::vector<std::string>& levels) {
     json scene = json::parse(R"({"objects": [
-        {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController"}]},
-        {"name": "Canvas", "components": [{"type": "CanvasController",
-            "_panels": {"keyData": [0, 1, 2, 3], "valueData": ["@game", "@lose", "@win", "@start"]},
-            "_popUps": {"keyData": [0, 1, 2, 3], "valueData": ["@settings", "@noInternet", "@upgrade", "@skins"]}}],
-         "children": [
-            {"name": "Game", "id": "game", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Lose", "id": "lose", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Win", "id": "win", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Start", "id": "start", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Settings", "id": "settings", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "NoInternet", "id": "noInternet", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Upgrade", "id": "upgrade", "active": false, "components": [{"type": "ScreenProbe"}]},
-            {"name": "Skins", "id": "skins", "active": false, "components": [{"type": "ScreenProbe"}]}]}]})");
+        {"name": "Controllers", "components": [{"type": "GameData"}, {"type": "GameController"}]}]})");
     scene["objects"][0]["components"][1]["_levels"] = levels;
+    scene["objects"].push_back(CanvasWithProbes());
     return scene;
 }
 
