@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ struct Store {
     std::map<std::string, Value> entries;  // sorted: the file lists keys in a stable order
     std::filesystem::path path;
     std::optional<Prefs::SaveStep> failStep;
+    Prefs::FlushStats stats;
 };
 
 Store& TheStore() {
@@ -210,6 +212,23 @@ bool ReportSaveFailure(const std::filesystem::path& file, Prefs::SaveStep step, 
     return false;
 }
 
+// Adds the wall time of one flush to the store's statistics, whichever way the flush returns.
+class FlushTimer {
+public:
+    explicit FlushTimer(Prefs::FlushStats& stats)
+        : m_stats(stats), m_start(std::chrono::steady_clock::now()) {}
+    ~FlushTimer() {
+        ++m_stats.flushes;
+        m_stats.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    FlushTimer(const FlushTimer&) = delete;
+    FlushTimer& operator=(const FlushTimer&) = delete;
+
+private:
+    Prefs::FlushStats& m_stats;
+    std::chrono::steady_clock::time_point m_start;
+};
+
 }  // namespace
 
 bool Prefs::Open(std::filesystem::path file) {
@@ -316,7 +335,9 @@ std::size_t Prefs::Count() {
 }
 
 bool Prefs::Flush() {
-    const Store& store = TheStore();
+    Store& mutableStore = TheStore();
+    const FlushTimer timer(mutableStore.stats);
+    const Store& store = mutableStore;
     const std::filesystem::path& file = store.path;
     if (file.empty()) {
         std::cerr << "prefs: nothing saved: no preference file has been opened\n";
@@ -352,6 +373,10 @@ bool Prefs::Flush() {
 
     Saved.Raise();
     return true;
+}
+
+Prefs::FlushStats Prefs::Stats() {
+    return TheStore().stats;
 }
 
 void Prefs::FailSaveStepForTesting(std::optional<SaveStep> step) {

@@ -5,6 +5,7 @@
 // Responsible for: typed entries (a key keeps the type it was last written with),
 // loading and moving aside an unreadable file, and the atomic save.
 // One store per process; main thread only.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,14 @@ public:
     static bool Flush();
 
     static inline Event<> Saved;  // after each successful Flush
+
+    // Cumulative cost of saving since the process started, for benchmarks: calls of Flush and
+    // wall-clock seconds spent inside them, failed calls included. Two clock reads per flush.
+    struct FlushStats {
+        std::uint64_t flushes = 0;
+        double seconds = 0.0;
+    };
+    static FlushStats Stats();
 
     // Test seam: makes the given step of every following save fail (nullopt: none).
     static void FailSaveStepForTesting(std::optional<SaveStep> step);

@@ -188,6 +188,18 @@ TEST_F(PrefsTest, SavedIsRaisedOncePerSuccessfulFlushOnly) {
     EXPECT_EQ(saved, 2);
 }
 
+TEST_F(PrefsTest, FlushStatsCountEveryFlushFailedOnesIncluded) {
+    const Prefs::FlushStats before = Prefs::Stats();
+    EXPECT_TRUE(Prefs::Flush());
+    Prefs::FailSaveStepForTesting(Prefs::SaveStep::WriteTemp);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Prefs::Flush());
+    testing::internal::GetCapturedStderr();
+    const Prefs::FlushStats after = Prefs::Stats();
+    EXPECT_EQ(after.flushes - before.flushes, 2u);
+    EXPECT_GT(after.seconds, before.seconds);  // a real save takes some time, however fast
+}
+
 TEST_F(PrefsTest, AnInterruptedSaveLeavesTheOldFileIntact) {
     const Prefs::SaveStep steps[] = {Prefs::SaveStep::CreateTemp, Prefs::SaveStep::WriteTemp,
                                      Prefs::SaveStep::SyncTemp, Prefs::SaveStep::Rename};
