@@ -95,21 +95,54 @@ bool DebugPanelView::HandleEvent(const SDL_Event& event, double realSeconds) {
     }
     TrackMouse(event);
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (ClaimsPointer(event, screen)) return true;
     if (!m_panel.IsVisible()) return false;
-    const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
-            return io.WantCaptureKeyboard;
+            return ImGui::GetIO().WantCaptureKeyboard;
+        default:
+            return false;
+    }
+}
+
+bool DebugPanelView::IsOverWindow(glm::vec2 pixels) const {
+    if (!m_panel.IsVisible()) return false;
+    return pixels.x >= m_windowMin.x && pixels.x < m_windowMax.x && pixels.y >= m_windowMin.y &&
+           pixels.y < m_windowMax.y;
+}
+
+// A press belongs to whoever got its down: the rest of it follows, so neither side sees
+// a release (or a drag) without the press that started it.
+bool DebugPanelView::ClaimsPointer(const SDL_Event& event, glm::vec2 screen) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            const bool over = IsOverWindow({float(event.button.x), float(event.button.y)});
+            if (event.button.button == SDL_BUTTON_LEFT) m_mousePressOnPanel = over;
+            return over;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT)
+                return IsOverWindow({float(event.button.x), float(event.button.y)});
+            const bool claimed = m_mousePressOnPanel;
+            m_mousePressOnPanel = false;
+            return claimed;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.state & SDL_BUTTON_LMASK) return m_mousePressOnPanel;
+            return IsOverWindow({float(event.motion.x), float(event.motion.y)});
+        case SDL_MOUSEWHEEL:
+            return IsOverWindow(m_mousePixels);
+        case SDL_FINGERDOWN: {
+            if (!IsOverWindow({event.tfinger.x * screen.x, event.tfinger.y * screen.y})) return false;
+            m_fingersOnPanel.insert(event.tfinger.fingerId);
+            return true;
+        }
+        case SDL_FINGERMOTION:
+            return m_fingersOnPanel.count(event.tfinger.fingerId) != 0;
+        case SDL_FINGERUP:
+            return m_fingersOnPanel.erase(event.tfinger.fingerId) != 0;
         default:
             return false;
     }
@@ -164,7 +197,12 @@ void DebugPanelView::BuildWindow() {
     ImGui::SetNextWindowSize({std::min(screen.x - 2 * margin, 420.0f * m_scale), 0.0f}, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.9f);
     bool open = true;
-    if (ImGui::Begin("Debug (F1)", &open, ImGuiWindowFlags_NoCollapse)) {
+    const bool expanded = ImGui::Begin("Debug (F1)", &open, ImGuiWindowFlags_NoCollapse);
+    const ImVec2 position = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    m_windowMin = {position.x, position.y};
+    m_windowMax = {position.x + size.x, position.y + size.y};
+    if (expanded) {
         if (m_panel.Entries().empty()) ImGui::TextDisabled("No entries registered.");
         // Plain headings rather than collapsing ones: a stray tap must not hide the entries.
         for (const std::string& category : m_panel.Categories()) {

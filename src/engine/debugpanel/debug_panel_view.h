@@ -3,8 +3,14 @@
 // it: F1 toggles it, and so does a long press on a screen corner. Owns the ImGui
 // context and its SDL and OpenGL back ends for one window (RAII).
 // Responsible for: feeding SDL events to ImGui and telling the caller which ones the
-// panel took, drawing after the game (so screenshots include it), and running the
-// actions pressed on the panel after the frame, when they can change the registry safely.
+// panel took (a press that lands on the panel window is the panel's, with its motion
+// and release wherever they happen), drawing after the game (so screenshots include
+// it), and running the actions pressed on the panel after the frame, when they can
+// change the registry safely.
+#include <SDL_touch.h>
+
+#include <glm/glm.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,13 +33,18 @@ public:
     DebugPanelView(const DebugPanelView&) = delete;
     DebugPanelView& operator=(const DebugPanelView&) = delete;
 
-    // Looks at one event; true when the panel used it and the game should not see it.
+    // Looks at one event; true when the panel used it and the game should not see it. A press
+    // over the shown panel window is taken, and so is every motion and the release of that press
+    // (even outside the window or after the panel hides); a press that began beside the panel
+    // stays the game's to its release. So the game never sees half of a press.
     bool HandleEvent(const SDL_Event& event, double realSeconds);
     // Draws the panel into the current framebuffer when it is shown; call after the game has drawn.
     void Draw(double realSeconds);
 
 private:
     void TrackMouse(const SDL_Event& event);
+    bool ClaimsPointer(const SDL_Event& event, glm::vec2 screen);
+    bool IsOverWindow(glm::vec2 pixels) const;  // inside the panel window as last drawn, while shown
     void BuildWindow();
     void DrawEntries(const std::string& category);
 
@@ -48,6 +59,13 @@ private:
     glm::vec2 m_mousePixels{-1.0f, -1.0f};
     bool m_mouseDown = false;
     bool m_pressedSinceFrame = false;  // a press and release within one frame still clicks
+    // The panel window as last drawn, in window pixels. ImGui's own WantCaptureMouse answers for
+    // the pointer of the last frame, so a press that arrives with no motion before it (a touch, an
+    // injected event) is judged against where the window is instead.
+    glm::vec2 m_windowMin{0.0f};
+    glm::vec2 m_windowMax{0.0f};
+    bool m_mousePressOnPanel = false;         // the left button went down over the panel
+    std::set<SDL_FingerID> m_fingersOnPanel;  // touches that went down over the panel
 };
 
 }  // namespace engine

@@ -63,17 +63,27 @@ SDL_Event Key(SDL_Keycode key) {
     return e;
 }
 
-SDL_Event Mouse(Uint32 type, int x, int y) {
+SDL_Event Mouse(Uint32 type, int x, int y, bool buttonHeld = false) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
         e.motion.x = x;
         e.motion.y = y;
+        e.motion.state = buttonHeld ? SDL_BUTTON_LMASK : 0;
     } else {
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = x;
         e.button.y = y;
     }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = float(x) / kWidth;
+    e.tfinger.y = float(y) / kHeight;
     return e;
 }
 
@@ -137,6 +147,73 @@ TEST_F(DebugPanelViewTest, ClicksOnThePanelAreTakenAndPressActionsRunAfterDrawin
     DrawAndRead(*view, 0.0);
     EXPECT_FALSE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, kWidth - 10, kHeight - 10), 0.0))
         << "a press beside the panel goes to the game";
+}
+
+// A point on the panel's title bar and one far beside the window, in window pixels.
+constexpr int kPanelX = 60;
+constexpr int kPanelY = 14;
+constexpr int kBesideX = kWidth - 10;
+constexpr int kBesideY = kHeight - 10;
+
+// Each step is an event and whether the panel takes it. The panel is shown and drawn with the
+// pointer beside it, so ImGui's own idea of the pointer is a frame old at the first press.
+TEST_F(DebugPanelViewTest, APressIsTakenWholeByTheSideItBeganOn) {
+    struct Step {
+        SDL_Event event;
+        bool taken;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a press with no motion before it lands on the panel",
+         {{Mouse(SDL_MOUSEBUTTONDOWN, kPanelX, kPanelY), true},
+          {Mouse(SDL_MOUSEBUTTONUP, kPanelX, kPanelY), true}}},
+        {"a drag from the panel out to the game is the panel's to its release",
+         {{Mouse(SDL_MOUSEBUTTONDOWN, kPanelX, kPanelY), true},
+          {Mouse(SDL_MOUSEMOTION, kBesideX, kBesideY, true), true},
+          {Mouse(SDL_MOUSEBUTTONUP, kBesideX, kBesideY), true}}},
+        {"a drag from the game over the panel stays the game's",
+         {{Mouse(SDL_MOUSEBUTTONDOWN, kBesideX, kBesideY), false},
+          {Mouse(SDL_MOUSEMOTION, kPanelX, kPanelY, true), false},
+          {Mouse(SDL_MOUSEBUTTONUP, kPanelX, kPanelY), false}}},
+        {"a touch on the panel and its lift",
+         {{Finger(SDL_FINGERDOWN, 7, kPanelX, kPanelY), true},
+          {Finger(SDL_FINGERMOTION, 7, kBesideX, kBesideY), true},
+          {Finger(SDL_FINGERUP, 7, kBesideX, kBesideY), true}}},
+        {"a second finger beside the panel while the first holds it",
+         {{Finger(SDL_FINGERDOWN, 1, kPanelX, kPanelY), true},
+          {Finger(SDL_FINGERDOWN, 2, kBesideX, kBesideY), false},
+          {Finger(SDL_FINGERUP, 2, kBesideX, kBesideY), false},
+          {Finger(SDL_FINGERUP, 1, kPanelX, kPanelY), true}}},
+    };
+    panel.SetVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->HandleEvent(Mouse(SDL_MOUSEMOTION, kBesideX, kBesideY), 0.0);
+        DrawAndRead(*view, 0.0);
+        DrawAndRead(*view, 0.0);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            EXPECT_EQ(view->HandleEvent(c.steps[i].event, 0.0), c.steps[i].taken);
+        }
+        DrawAndRead(*view, 0.0);
+    }
+}
+
+TEST_F(DebugPanelViewTest, TheReleaseOfAPanelPressStaysThePanelsAfterItHides) {
+    panel.SetVisible(true);
+    DrawAndRead(*view, 0.0);
+    DrawAndRead(*view, 0.0);
+    EXPECT_TRUE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, kPanelX, kPanelY), 0.0));
+    EXPECT_TRUE(view->HandleEvent(Key(SDLK_F1), 0.0));
+    ASSERT_FALSE(panel.IsVisible());
+    EXPECT_TRUE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, kPanelX, kPanelY), 0.0))
+        << "the game never saw the press, so it must not see its release";
+    EXPECT_FALSE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, kPanelX, kPanelY), 0.0))
+        << "a hidden panel takes no new press";
+    EXPECT_FALSE(view->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, kPanelX, kPanelY), 0.0));
 }
 
 }  // namespace
