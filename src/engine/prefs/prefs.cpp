@@ -2,34 +2,33 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <limits>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
+
+#include "engine/prefs/prefs_text.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
-
-using Value = std::variant<int, float, std::string>;
+namespace fs = std::filesystem;
 
 struct Store {
-    std::map<std::string, Value> entries;  // sorted: the file lists keys in a stable order
-    std::filesystem::path path;
+    PrefsEntries entries;
+    fs::path path;    // as given to Open
+    fs::path target;  // the file read and written: the path, or the file its link points to
+    // Non-empty while saving is refused for this run, saying why; the file is then never touched.
+    std::string refusal;
     std::optional<Prefs::SaveStep> failStep;
+    std::optional<int> failReadError;
     Prefs::FlushStats stats;
 };
 
@@ -38,104 +37,31 @@ Store& TheStore() {
     return store;
 }
 
-// A reason the file is not a store; caught by Open, which moves the file aside.
-struct Unreadable {
-    std::string reason;
-};
+// ---- Opening ----
 
-const char* StepName(Prefs::SaveStep step) {
-    switch (step) {
-        case Prefs::SaveStep::CreateTemp:
-            return "creating the temporary file";
-        case Prefs::SaveStep::WriteTemp:
-            return "writing the temporary file";
-        case Prefs::SaveStep::SyncTemp:
-            return "syncing the temporary file";
-        case Prefs::SaveStep::Rename:
-            return "replacing the old file";
-        case Prefs::SaveStep::SyncFolder:
-            return "syncing the folder";
+const char* KindOf(const fs::file_status& status) {
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
     }
-    return "saving";
 }
 
-// Non-finite floats have no JSON number form; they are kept as these words so they survive.
-nlohmann::json FloatToJson(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return static_cast<double>(value);
-}
-
-float FloatFromJson(const std::string& key, const nlohmann::json& j) {
-    if (j.is_number()) return j.get<float>();
-    if (j == "nan") return std::numeric_limits<float>::quiet_NaN();
-    if (j == "inf") return std::numeric_limits<float>::infinity();
-    if (j == "-inf") return -std::numeric_limits<float>::infinity();
-    throw Unreadable{"floats." + key + ": expected a number, got " + j.dump()};
-}
-
-int IntFromJson(const std::string& key, const nlohmann::json& j) {
-    if (j.is_number_integer()) {
-        const auto wide = j.get<long long>();
-        if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max())
-            return static_cast<int>(wide);
-    }
-    throw Unreadable{"ints." + key + ": expected a 32-bit whole number, got " + j.dump()};
-}
-
-const nlohmann::json* Section(const nlohmann::json& root, const char* name) {
-    auto it = root.find(name);
-    if (it == root.end()) return nullptr;
-    if (!it->is_object()) throw Unreadable{std::string(name) + ": expected an object of entries"};
-    return &*it;
-}
-
-std::map<std::string, Value> ParseStore(const std::string& text) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw Unreadable{e.what()};
-    }
-    if (!root.is_object()) throw Unreadable{"expected a JSON object"};
-    auto version = root.find("version");
-    if (version == root.end() || !version->is_number_integer()) throw Unreadable{"no \"version\" number"};
-    if (version->get<long long>() > kFormatVersion)
-        throw Unreadable{"version " + version->dump() + " is newer than this game reads (" +
-                         std::to_string(kFormatVersion) + ")"};
-
-    std::map<std::string, Value> entries;
-    if (const auto* ints = Section(root, "ints"))
-        for (const auto& [key, j] : ints->items()) entries[key] = IntFromJson(key, j);
-    if (const auto* floats = Section(root, "floats"))
-        for (const auto& [key, j] : floats->items()) {
-            if (entries.count(key)) throw Unreadable{"floats." + key + ": the key is listed twice"};
-            entries[key] = FloatFromJson(key, j);
-        }
-    if (const auto* strings = Section(root, "strings"))
-        for (const auto& [key, j] : strings->items()) {
-            if (!j.is_string()) throw Unreadable{"strings." + key + ": expected a string, got " + j.dump()};
-            if (entries.count(key)) throw Unreadable{"strings." + key + ": the key is listed twice"};
-            entries[key] = j.get<std::string>();
-        }
-    return entries;
-}
-
-std::string SerializeStore(const std::map<std::string, Value>& entries) {
-    nlohmann::json ints = nlohmann::json::object();
-    nlohmann::json floats = nlohmann::json::object();
-    nlohmann::json strings = nlohmann::json::object();
-    for (const auto& [key, value] : entries) {
-        if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
-        if (const float* f = std::get_if<float>(&value)) floats[key] = FloatToJson(*f);
-        if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
-    }
-    nlohmann::json root = nlohmann::json::object();
-    root["version"] = kFormatVersion;
-    root["ints"] = std::move(ints);
-    root["floats"] = std::move(floats);
-    root["strings"] = std::move(strings);
-    return root.dump(2) + "\n";
+// Stops every save to the store's path for this run; whatever is there stays as it is.
+bool Refuse(std::string reason) {
+    Store& store = TheStore();
+    std::cerr << "prefs: " << store.path.string() << ": " << reason
+              << "; it is left untouched and this run will not save\n";
+    store.refusal = std::move(reason);
+    return false;
 }
 
 std::string Timestamp() {
@@ -147,13 +73,20 @@ std::string Timestamp() {
     return text;
 }
 
-// Moves an unreadable file aside under a name no earlier broken file has taken.
-void MoveAside(const std::filesystem::path& file, const std::string& reason) {
+// "<file>.broken-<timestamp>", with a counter when that name is already taken.
+fs::path FreeBrokenName(const fs::path& file) {
     const std::string base = file.string() + ".broken-" + Timestamp();
-    std::filesystem::path target = base;
-    for (int n = 1; std::filesystem::exists(target); ++n) target = base + "-" + std::to_string(n);
+    fs::path name = base;
     std::error_code error;
-    std::filesystem::rename(file, target, error);
+    for (int n = 1; fs::exists(fs::symlink_status(name, error)); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves a file that holds no store at all aside; the next save starts a fresh one.
+void MoveAside(const fs::path& file, const std::string& reason) {
+    const fs::path target = FreeBrokenName(file);
+    std::error_code error;
+    fs::rename(file, target, error);
     if (error) {
         std::cerr << "prefs: " << file.string() << " could not be read (" << reason << "); moving it to "
                   << target.string() << " failed: " << error.message() << "; starting from defaults\n";
@@ -178,7 +111,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Closes a descriptor when the save leaves its scope, whichever way it leaves.
+// Closes a descriptor when its scope ends, whichever way it ends.
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
@@ -197,18 +130,121 @@ private:
     int m_fd;
 };
 
+// Keeps the original bytes of a file from which entries were dropped or changed, under a new
+// name and exclusively created, so the next save may rewrite the file itself.
+void KeepBrokenCopy(const fs::path& file, const std::string& text) {
+    fs::path copy = FreeBrokenName(file);
+    FileDescriptor out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    const bool kept = out.Get() >= 0 && WriteAll(out.Get(), text) && ::fsync(out.Get()) == 0 && out.Close();
+    if (kept) {
+        std::cerr << "prefs: " << file.string() << ": the other entries are loaded; the original is kept as "
+                  << copy.string() << "\n";
+        return;
+    }
+    const int error = errno;
+    out.Close();
+    ::unlink(copy.c_str());
+    std::cerr << "prefs: " << file.string() << ": the other entries are loaded; keeping the original as "
+              << copy.string() << " failed: " << std::strerror(error) << "\n";
+}
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+// Reads a regular file whole. A pipe or device swapped in after the check is refused, never
+// waited on; any other failure refuses saves, since the next save would wipe what it holds.
+ReadOutcome ReadRegularFile(const fs::path& file, std::string& text) {
+    const Store& store = TheStore();
+    errno = store.failReadError.value_or(0);
+    FileDescriptor in(
+        store.failReadError ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (in.Get() < 0) {
+        if (errno == ENOENT) return ReadOutcome::Missing;
+        Refuse(std::string("could not be read: ") + std::strerror(errno));
+        return ReadOutcome::Failed;
+    }
+    struct stat info {};
+    if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Refuse("is not a regular file");
+        return ReadOutcome::Failed;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got == 0) return ReadOutcome::Read;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Refuse(std::string("could not be read: ") + std::strerror(errno));
+            return ReadOutcome::Failed;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Finds the file to use for `path`, or refuses saving: only a regular file, or a link to one,
+// is ever read, written or moved. Returns false when saving was refused.
+bool ResolveTarget(Store& store) {
+    std::error_code error;
+    const fs::file_status link = fs::symlink_status(store.path, error);
+    const bool absent = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    if (error && !absent) return Refuse("could not be examined: " + error.message());
+    if (!fs::exists(link)) {
+        // A first run: the folder must already be there; only the default location's is created.
+        const fs::path folder = store.path.has_parent_path() ? store.path.parent_path() : ".";
+        if (!fs::is_directory(folder, error)) return Refuse("its folder " + folder.string() + " is missing");
+        return true;
+    }
+    const fs::file_status status = fs::status(store.path, error);
+    if (fs::is_symlink(link) && !fs::exists(status)) return Refuse("is a link to nothing");
+    if (!fs::is_regular_file(status)) return Refuse(std::string("is ") + KindOf(status));
+    if (fs::is_symlink(link)) {
+        fs::path real = fs::canonical(store.path, error);
+        if (error) return Refuse("its link could not be followed: " + error.message());
+        store.target = std::move(real);
+    }
+    return true;
+}
+
+// ---- Saving ----
+
+const char* StepName(Prefs::SaveStep step) {
+    switch (step) {
+        case Prefs::SaveStep::CreateTemp:
+            return "creating the temporary file";
+        case Prefs::SaveStep::WriteTemp:
+            return "writing the temporary file";
+        case Prefs::SaveStep::SyncTemp:
+            return "syncing the temporary file";
+        case Prefs::SaveStep::Rename:
+            return "replacing the old file";
+        case Prefs::SaveStep::SyncFolder:
+            return "syncing the folder";
+    }
+    return "saving";
+}
+
 bool Injected(Prefs::SaveStep step) {
     if (TheStore().failStep != step) return false;
     errno = EIO;
     return true;
 }
 
-bool ReportSaveFailure(const std::filesystem::path& file, Prefs::SaveStep step, int error) {
+bool ReportSaveFailure(const fs::path& file, Prefs::SaveStep step, int error) {
     const char* outcome = step == Prefs::SaveStep::SyncFolder
                               ? "the new file is in place but may not survive a power cut"
                               : "the previous file is kept";
     std::cerr << "prefs: could not save " << file.string() << " (" << StepName(step)
               << "): " << std::strerror(error) << "; " << outcome << "\n";
+    return false;
+}
+
+// Something other than a regular file may have taken the name since Open; a rename would
+// replace it, so the save stops instead.
+bool TargetStillSafe(const fs::path& target) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (!fs::exists(status) || fs::is_regular_file(status)) return true;
+    std::cerr << "prefs: nothing saved: " << target.string() << " is now " << KindOf(status)
+              << "; it is left untouched\n";
     return false;
 }
 
@@ -234,39 +270,41 @@ private:
 bool Prefs::Open(std::filesystem::path file) {
     Store& store = TheStore();
     store.entries.clear();
+    store.refusal.clear();
     store.path = std::move(file);
+    store.target = store.path;
+    if (store.path.empty()) return true;  // nothing to read; Flush reports that nothing was opened
+    if (!ResolveTarget(store)) return false;
 
-    std::error_code error;
-    const auto status = std::filesystem::status(store.path, error);
-    if (!std::filesystem::exists(status)) return true;  // no file yet: a first run
-    // Whatever sits under the name is kept aside rather than overwritten by the next save.
-    if (!std::filesystem::is_regular_file(status)) {
-        MoveAside(store.path, "not a regular file");
-        return false;
+    std::string text;
+    switch (ReadRegularFile(store.target, text)) {
+        case ReadOutcome::Missing:
+            return true;  // no file yet: a first run
+        case ReadOutcome::Failed:
+            return false;
+        case ReadOutcome::Read:
+            break;
     }
-    std::ifstream in(store.path, std::ios::binary);
-    if (!in) {
-        MoveAside(store.path, std::strerror(errno));
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
     try {
-        store.entries = ParseStore(text.str());
-        return true;
-    } catch (const Unreadable& unreadable) {
+        PrefsText::Parsed parsed = PrefsText::Parse(text);
+        store.entries = std::move(parsed.entries);
+        if (parsed.problems.empty()) return true;
+        for (const std::string& problem : parsed.problems)
+            std::cerr << "prefs: " << store.target.string() << ": " << problem << "\n";
+        KeepBrokenCopy(store.target, text);
+        return false;
+    } catch (const PrefsText::Unreadable& unreadable) {
         store.entries.clear();
-        MoveAside(store.path, unreadable.reason);
+        MoveAside(store.target, unreadable.what());
         return false;
     }
 }
 
 std::filesystem::path Prefs::DefaultPath() {
-    std::filesystem::path base;
+    fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The base-directory rules say a relative value is to be ignored.
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
@@ -274,17 +312,22 @@ std::filesystem::path Prefs::DefaultPath() {
             const passwd* entry = getpwuid(getuid());
             home = entry ? entry->pw_dir : ".";
         }
-        base = std::filesystem::path(home) / ".local" / "share";
+        base = fs::path(home) / ".local" / "share";
     }
-    const std::filesystem::path folder = base / "snowroll";
+    const fs::path folder = base / "snowroll";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    fs::create_directories(folder, error);
     if (error) std::cerr << "prefs: could not create " << folder.string() << ": " << error.message() << "\n";
     return folder / "prefs.json";
 }
 
 const std::filesystem::path& Prefs::Path() {
     return TheStore().path;
+}
+
+bool Prefs::CanSave() {
+    const Store& store = TheStore();
+    return !store.path.empty() && store.refusal.empty();
 }
 
 int Prefs::ReadInt(const std::string& key, int fallback) {
@@ -335,20 +378,22 @@ std::size_t Prefs::Count() {
 }
 
 bool Prefs::Flush() {
-    Store& mutableStore = TheStore();
-    const FlushTimer timer(mutableStore.stats);
-    const Store& store = mutableStore;
-    const std::filesystem::path& file = store.path;
-    if (file.empty()) {
+    Store& store = TheStore();
+    const FlushTimer timer(store.stats);
+    if (store.path.empty()) {
         std::cerr << "prefs: nothing saved: no preference file has been opened\n";
         return false;
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::error_code folderError;
-    std::filesystem::create_directories(folder, folderError);
+    if (!store.refusal.empty()) {
+        std::cerr << "prefs: nothing saved: " << store.path.string() << ": " << store.refusal << "\n";
+        return false;
+    }
+    const fs::path& file = store.target;
+    if (!TargetStillSafe(file)) return false;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
 
-    const std::string text = SerializeStore(store.entries);
-    const std::filesystem::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
+    const std::string text = PrefsText::Serialize(store.entries);
+    const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
     FileDescriptor out(Injected(SaveStep::CreateTemp)
                            ? -1
                            : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -381,6 +426,10 @@ Prefs::FlushStats Prefs::Stats() {
 
 void Prefs::FailSaveStepForTesting(std::optional<SaveStep> step) {
     TheStore().failStep = step;
+}
+
+void Prefs::FailReadForTesting(std::optional<int> error) {
+    TheStore().failReadError = error;
 }
 
 }  // namespace engine

@@ -4,53 +4,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <variant>
 
-namespace fs = std::filesystem;
+#include "prefs_fixture.h"
+
 using engine::Prefs;
+using namespace prefs_test;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::vector<fs::path> FilesIn(const fs::path& dir) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().filename());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-class PrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_file = m_dir / "prefs.json";
-        Prefs::FailSaveStepForTesting(std::nullopt);
-        ASSERT_TRUE(Prefs::Open(m_file));
-    }
-    void TearDown() override {
-        Prefs::FailSaveStepForTesting(std::nullopt);
-        Prefs::EraseAll();
-        fs::remove_all(m_dir);
-    }
-    fs::path m_dir;
-    fs::path m_file;
-};
 
 TEST_F(PrefsTest, ValuesSurviveAFlushAndReopen) {
     struct Case {
@@ -231,99 +194,6 @@ TEST_F(PrefsTest, AFailedFolderSyncIsReportedAfterTheNewFileIsInPlace) {
     EXPECT_FALSE(Prefs::Flush());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("syncing the folder"), std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(ReadFile(m_file)).at("ints").at("Level"), 2);
-}
-
-TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* reason;  // part of the message
-    };
-    const std::vector<Case> cases = {
-        {"truncated", "{\"version\": 1, \"ints\": {\"Level\": 3", "parse"},
-        {"empty", "", "parse"},
-        {"not an object", "[1, 2]", "expected a JSON object"},
-        {"no version", "{\"ints\": {}}", "version"},
-        {"newer version", "{\"version\": 7}", "newer"},
-        {"int of wrong type", "{\"version\": 1, \"ints\": {\"Level\": \"three\"}}", "ints.Level"},
-        {"int out of range", "{\"version\": 1, \"ints\": {\"Level\": 9999999999}}", "ints.Level"},
-        {"section not an object", "{\"version\": 1, \"strings\": [\"a\"]}", "strings"},
-        {"key twice", "{\"version\": 1, \"ints\": {\"A\": 1}, \"strings\": {\"A\": \"x\"}}", "twice"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        WriteFile(m_file, c.text);
-        Prefs::WriteInt("Leftover", 1);
-
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(Prefs::Open(m_file));
-        const std::string message = testing::internal::GetCapturedStderr();
-
-        EXPECT_EQ(Prefs::Count(), 0u);
-        EXPECT_FALSE(fs::exists(m_file));
-        const auto files = FilesIn(m_dir);
-        ASSERT_EQ(files.size(), 1u);
-        const std::string moved = files[0].string();
-        EXPECT_EQ(moved.rfind("prefs.json.broken-", 0), 0u) << moved;
-        EXPECT_EQ(ReadFile(m_dir / moved), c.text);
-        EXPECT_NE(message.find(m_file.string()), std::string::npos) << message;
-        EXPECT_NE(message.find((m_dir / moved).string()), std::string::npos) << message;
-        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-
-        Prefs::WriteInt("Level", 5);  // the game carries on and saves over the old name
-        EXPECT_TRUE(Prefs::Flush());
-        EXPECT_TRUE(Prefs::Open(m_file));
-        EXPECT_EQ(Prefs::ReadInt("Level", 0), 5);
-    }
-}
-
-TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAsideNotOverwritten) {
-    fs::create_directories(m_file / "inside");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Prefs::Open(m_file));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
-    Prefs::WriteInt("Level", 2);
-    EXPECT_TRUE(Prefs::Flush());
-    EXPECT_TRUE(fs::is_regular_file(m_file));
-    const auto files = FilesIn(m_dir);
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_TRUE(fs::exists(m_dir / files[1] / "inside")) << files[1];
-}
-
-TEST_F(PrefsTest, TwoBrokenFilesInOneSecondAreBothKept) {
-    testing::internal::CaptureStderr();
-    WriteFile(m_file, "first");
-    EXPECT_FALSE(Prefs::Open(m_file));
-    WriteFile(m_file, "second");
-    EXPECT_FALSE(Prefs::Open(m_file));
-    testing::internal::GetCapturedStderr();
-    std::vector<std::string> contents;
-    for (const auto& name : FilesIn(m_dir)) contents.push_back(ReadFile(m_dir / name));
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
-}
-
-TEST_F(PrefsTest, AnUnwritableFolderGivesAMessageAndKeepsTheStore) {
-    // A path below a regular file cannot be created, whatever the user's rights.
-    WriteFile(m_dir / "blocker", "x");
-    const fs::path file = m_dir / "blocker" / "prefs.json";
-    ASSERT_TRUE(Prefs::Open(file));
-    Prefs::WriteInt("Currency", 12);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Prefs::Flush());
-    const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-    EXPECT_EQ(Prefs::ReadInt("Currency", 0), 12);
-}
-
-TEST_F(PrefsTest, FlushCreatesAMissingFolder) {
-    const fs::path file = m_dir / "nested" / "deeper" / "prefs.json";
-    ASSERT_TRUE(Prefs::Open(file));
-    Prefs::WriteString("Name", "x");
-    EXPECT_TRUE(Prefs::Flush());
-    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST(PrefsDefaultPath, FollowsTheDataHomeAndCreatesTheFolder) {
