@@ -132,7 +132,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--autoplay", "", "let a bot steer the ball",
          [](std::string_view, AppOptions& o) { o.autoplay = true; }},
-        {"--levels", "N", "quit after N levels",
+        {"--levels", "N", "with --autoplay: quit after N finished levels",
          [](std::string_view v, AppOptions& o) {
              o.levels = ParseInteger<int>("--levels", v, 1, "a whole number of at least 1");
          }},
@@ -180,6 +180,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             throw CommandLineError(std::string(name) + ": missing " + std::string(spec->valueName));
         spec->apply(args[++i], out);
     }
+    // Only the bot finishes levels on its own, so a count without it would never end the run.
+    if (out.levels && !out.autoplay) throw CommandLineError("--levels: only with --autoplay");
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/app/replay_script.h"
 #include "engine/app/screenshot_schedule.h"
 #include "engine/audio/audio.h"
+#include "engine/core/hook_error.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -43,7 +44,10 @@ namespace {
 AppOptions g_options;
 bool g_running = false;
 bool g_quitRequested = false;
+int g_failCode = 0;  // set by Application::Fail; the first failure wins
 constexpr float kVirtualFrameSeconds = 1.0f / 60.0f;
+constexpr int kRunFailed = 1;
+constexpr int kUsageError = 2;
 
 PointerKind ToPointerKind(ReplayScript::Kind kind) {
     switch (kind) {
@@ -63,20 +67,52 @@ std::uint64_t ChooseSeed(const AppOptions& options) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// What an exception that ended the run says, and the exit code it stands for.
+struct Fault {
+    std::string message;
+    int exitCode = kRunFailed;
+};
+
+Fault Classify(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const HookError& e) {
+        // A bad option found by game code (a look that does not exist) is still a usage error.
+        if (e.Cause()) {
+            const Fault cause = Classify(e.Cause());
+            if (cause.exitCode == kUsageError) return cause;
+        }
+        return {e.what(), kRunFailed};
+    } catch (const CommandLineError& e) {
+        return {e.what(), kUsageError};
+    } catch (const std::exception& e) {
+        return {e.what(), kRunFailed};
+    } catch (...) {
+        return {"an exception that is not a std::exception ended the run", kRunFailed};
+    }
+}
+
 }  // namespace
 
 // ---- The loop of one run ----
 
 class Application::Loop {
 public:
-    Loop(const AppOptions& options, std::function<void()> registerGame);
+    explicit Loop(const AppOptions& options);
     ~Loop();
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
-    int Run();
+    // Starts, runs and tears down the whole run; returns the exit code. Any exception ends it
+    // through EndAfterFault, so nothing escapes.
+    int Run(const std::function<void()>& registerGame);
 
 private:
-    void TearDown();  // idempotent
+    void Start(const std::function<void()>& registerGame);
+    void RunFrames();
+    int Quit();                                          // the normal end: quit hooks, missed screenshots
+    int EndAfterFault(const std::exception_ptr& error);  // progress first, then the message
+    int TearDown();                                      // idempotent; a failure found here gives 1
+    void CheckEventLog();
     void OpenServices();
     void OpenWindow();
     void BuildWorld(const std::function<void()>& registerGame);
@@ -106,29 +142,54 @@ private:
     bool m_paused = false;
     bool m_quit = false;
     bool m_offlineApplied = false;
+    bool m_prefsOpen = false;
+    bool m_logFailureReported = false;
+    bool m_tornDown = false;
     int m_exitCode = 0;
 };
 
-Application::Loop::Loop(const AppOptions& options, std::function<void()> registerGame)
-    : m_options(options), m_screenshots(options.screenshots) {
-    // Bad input files fail before a window opens.
-    if (options.replayFile) m_replay = ReplayScript::Load(*options.replayFile);
-    try {
-        OpenServices();
-        OpenWindow();
-        BuildWorld(registerGame);
-    } catch (...) {
-        TearDown();
-        throw;
-    }
-}
+Application::Loop::Loop(const AppOptions& options) : m_options(options), m_screenshots(options.screenshots) {}
 
 Application::Loop::~Loop() {
     TearDown();
 }
 
-void Application::Loop::TearDown() {
+int Application::Loop::Run(const std::function<void()>& registerGame) {
+    int code = 0;
+    try {
+        Start(registerGame);
+        RunFrames();
+        code = Quit();
+    } catch (...) {
+        code = EndAfterFault(std::current_exception());
+    }
+    const int tearDownCode = TearDown();
+    return code != 0 ? code : tearDownCode;
+}
+
+void Application::Loop::Start(const std::function<void()>& registerGame) {
+    // Bad input files fail before a window opens.
+    if (m_options.replayFile) m_replay = ReplayScript::Load(*m_options.replayFile);
+    OpenServices();
+    OpenWindow();
+    BuildWorld(registerGame);
+}
+
+int Application::Loop::EndAfterFault(const std::exception_ptr& error) {
+    // The player's progress comes before anything else that could fail again.
+    if (m_prefsOpen) Prefs::Flush();
+    const Fault fault = Classify(error);
+    std::cerr << "snowroll: " << fault.message << "\n";
+    EventLog::Write("run_failed", {{"reason", fault.message}});
+    return g_failCode != 0 ? g_failCode : fault.exitCode;
+}
+
+int Application::Loop::TearDown() {
+    if (m_tornDown) return 0;
+    m_tornDown = true;
+    int code = 0;
     // The world's GL and audio resources go before the devices they live on.
+    if (m_world && m_world->Close() > 0) code = kRunFailed;
     m_world.reset();
     PointerRouter::Instance().Reset();
     Audio::Shutdown();
@@ -139,7 +200,21 @@ void Application::Loop::TearDown() {
     if (m_debugActionHandle) DebugPanel::Instance().ActionInvoked.Remove(m_debugActionHandle);
     m_prefsSavedHandle = 0;
     m_debugActionHandle = 0;
-    EventLog::Close();
+    if (!EventLog::Close()) {
+        // Closing flushes what was buffered, so a full disk may only show here.
+        if (!m_logFailureReported) std::cerr << "snowroll: " << EventLog::Failure().value_or("") << "\n";
+        m_logFailureReported = true;
+        code = kRunFailed;
+    }
+    return code;
+}
+
+void Application::Loop::CheckEventLog() {
+    if (m_logFailureReported) return;
+    if (const auto failure = EventLog::Failure()) {
+        m_logFailureReported = true;
+        Application::Fail(*failure);
+    }
 }
 
 void Application::Loop::OpenServices() {
@@ -157,6 +232,7 @@ void Application::Loop::OpenServices() {
         EventLog::Write("debug_action", {{"name", entry.name}, {"category", entry.category}});
     });
     Prefs::Open(m_options.prefsFile ? *m_options.prefsFile : Prefs::DefaultPath());
+    m_prefsOpen = true;
     Device::SetForcedOffline(m_options.offline);
     const std::uint64_t seed = ChooseSeed(m_options);
     Random::Seed(seed);
@@ -197,11 +273,12 @@ void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
     SceneLoader::LoadScene(*m_world, m_options.scene);
 }
 
-int Application::Loop::Run() {
+void Application::Loop::RunFrames() {
     m_lastCounter = SDL_GetPerformanceCounter();
     while (!m_quit) {
         const std::uint64_t frameStart = SDL_GetPerformanceCounter();
         PumpEvents();
+        CheckEventLog();
         if (QuitSignal::Raised() || g_quitRequested) m_quit = true;
         if (m_quit) break;
         FeedReplay();
@@ -211,18 +288,24 @@ int Application::Loop::Run() {
         m_panelView->Draw(m_world->GetClock().RealSeconds());
         TakeScreenshots();
         m_gl->SwapBuffers();
+        CheckEventLog();
+        if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
         if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
-        if (!m_options.headless) WaitForFrameEnd(frameStart);
+        if (!m_quit && !m_options.headless) WaitForFrameEnd(frameStart);
     }
+}
+
+int Application::Loop::Quit() {
     EventLog::Write("app_quitting", {{"signal", QuitSignal::LastSignal()}});
     m_world->SendAppQuitting();
     for (const auto& missed : m_screenshots.Pending()) {
         std::cerr << "snowroll: screenshot " << missed.file << " at " << missed.gameSeconds
                   << " s not taken: the run ended at " << m_world->GetClock().GameSeconds()
                   << " s of game time\n";
-        m_exitCode = 1;
+        m_exitCode = kRunFailed;
     }
-    return m_exitCode;
+    CheckEventLog();  // the last records must have reached the file too
+    return g_failCode != 0 ? g_failCode : m_exitCode;
 }
 
 // ---- Platform events ----
@@ -391,23 +474,18 @@ int Application::Run(const AppOptions& options, std::function<void()> registerGa
     }
     g_options = options;
     g_quitRequested = false;
+    g_failCode = 0;
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     // A mouse is one finger: it must not also arrive as a touch.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    int code = 1;
-    try {
-        g_running = true;
-        Loop loop(g_options, std::move(registerGame));
-        code = loop.Run();
-    } catch (const CommandLineError& e) {
-        std::cerr << "snowroll: " << e.what() << "\n";
-        code = 2;
-    } catch (const std::exception& e) {
-        std::cerr << "snowroll: " << e.what() << "\n";
-        code = 1;
+    g_running = true;
+    int code = kRunFailed;
+    {
+        Loop loop(g_options);
+        code = loop.Run(registerGame);
     }
     g_running = false;
     return code;
@@ -420,6 +498,13 @@ bool Application::IsRunning() {
     return g_running;
 }
 void Application::RequestQuit() {
+    g_quitRequested = true;
+}
+void Application::Fail(std::string reason, int exitCode) {
+    std::cerr << "snowroll: " << reason << "\n";
+    EventLog::Write("run_failed", {{"reason", reason}});
+    if (g_failCode == 0)
+        g_failCode = exitCode > 0 ? exitCode : kRunFailed;  // a failure never reads as success
     g_quitRequested = true;
 }
 

@@ -25,6 +25,10 @@ public:
     static bool IsRunning();
     // Ends the run after the current frame, as closing the window does (game code: --levels reached).
     static void RequestQuit();
+    // Ends the run as a failure: prints "snowroll: <reason>" on stderr and logs `run_failed` with the
+    // reason at once; the loop then quits at the end of the frame through the normal quit path
+    // (OnAppQuitting, so the progress is stored) and Run returns `exitCode`. The first failure's code wins.
+    static void Fail(std::string reason, int exitCode = 1);
 
     // A key pressed in the window, by SDL's key name ("C", "F2", "Escape"); keys the debug panel took are not
     // sent.

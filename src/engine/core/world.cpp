@@ -1,8 +1,15 @@
 #include "engine/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/hook_error.h"
 
 namespace engine {
 namespace {
@@ -10,22 +17,96 @@ namespace {
 World* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kClockEpsilon = 1e-6;  // float frame deltas must not cost a whole frame of waiting
+constexpr int kMaxClosePasses = 16;     // hooks that keep creating objects while the world closes
+
+// The registry name, or the C++ name of a type made only in code.
+std::string TypeNameOf(const Component& component) {
+    if (!component.TypeName().empty()) return component.TypeName();
+    const char* raw = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                          &std::free);
+    return status == 0 && demangled ? demangled.get() : raw;
+}
+
+// Puts a value back when a scope is left, by an exception too.
+template <class T>
+class Restore {
+public:
+    Restore(T& target, T value) : m_target(target), m_saved(target) { target = value; }
+    ~Restore() { m_target = m_saved; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& m_target;
+    T m_saved;
+};
 
 }  // namespace
 
-World::World() : m_previous(g_current) { g_current = this; }
+World::World() : m_previous(g_current) {
+    g_current = this;
+}
 
 World::~World() {
-    for (SceneObject* root : std::vector<SceneObject*>(m_roots)) Destroy(*root);
-    Sweep();
+    Close();
+    if (g_current == this) g_current = m_previous;
+}
+
+std::size_t World::Close() {
+    if (m_closed || m_closing) return 0;
+    m_closing = true;
+    // A frame that a fault cut short may have left objects marked but never swept, so every
+    // root goes on the list again, marked or not.
+    for (int pass = 0; pass < kMaxClosePasses && !m_roots.empty(); ++pass) {
+        for (SceneObject* root : std::vector<SceneObject*>(m_roots)) {
+            if (root->m_swept) continue;
+            ForEachInHierarchy(*root, [](SceneObject& o) { o.m_destroyPending = true; });
+            m_destroyedObjects.push_back(root);
+        }
+        Sweep();
+        Compact();  // roots a cut-short sweep finished but never freed
+    }
+    if (!m_roots.empty())
+        std::cerr << "snowroll: the world closed with " << m_roots.size()
+                  << " objects still being created by their hooks\n";
     for (auto& slot : m_routines) {
         if (slot.handle) slot.handle.destroy();
     }
     m_routines.clear();
-    if (g_current == this) g_current = m_previous;
+    m_closing = false;
+    m_closed = true;
+    return m_closeFaults;
 }
 
-World* World::Current() { return g_current; }
+template <class F>
+void World::Dispatch(Component& component, const char* hook, F&& call) {
+    if (m_closing) {
+        try {
+            call();
+        } catch (...) {
+            ++m_closeFaults;
+            std::cerr << "snowroll: while closing the world: "
+                      << HookError(component.Object().Path(), TypeNameOf(component), hook,
+                                   std::current_exception())
+                             .what()
+                      << "\n";
+        }
+        return;
+    }
+    try {
+        call();
+    } catch (const HookError&) {
+        throw;  // named already, by the hook it came from
+    } catch (...) {
+        throw HookError(component.Object().Path(), TypeNameOf(component), hook, std::current_exception());
+    }
+}
+
+World* World::Current() {
+    return g_current;
+}
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
@@ -49,7 +130,9 @@ void World::ForEachInHierarchy(SceneObject& object, F&& f) {
 
 // ---- Lifecycle ----
 
-void World::BeginBatch() { ++m_batchDepth; }
+void World::BeginBatch() {
+    ++m_batchDepth;
+}
 
 void World::OnComponentAdded(Component& component) {
     m_components.push_back(&component);
@@ -69,7 +152,7 @@ void World::FinishBatch(const std::vector<SceneObject*>& roots) {
     for (Component* c : batch) {
         if (c->m_created || c->m_destroyPending || !c->m_object->IsActiveInHierarchy()) continue;
         c->m_created = true;
-        c->OnCreated();
+        Dispatch(*c, "OnCreated", [c] { c->OnCreated(); });
     }
     for (Component* c : batch) RefreshComponentState(*c);
 }
@@ -96,19 +179,19 @@ void World::RefreshComponentState(Component& c) {
     bool should = c.IsActiveAndEnabled();
     if (should && !c.m_created) {
         c.m_created = true;
-        c.OnCreated();
+        Dispatch(c, "OnCreated", [&c] { c.OnCreated(); });
         should = c.IsActiveAndEnabled();
     }
     if (should && !c.m_enabledState) {
         c.m_enabledState = true;
-        c.OnEnabled();
         if (!c.m_started && !c.m_startQueued) {
             c.m_startQueued = true;
             m_startQueue.push_back(&c);
         }
+        Dispatch(c, "OnEnabled", [&c] { c.OnEnabled(); });
     } else if (!should && c.m_enabledState) {
         c.m_enabledState = false;
-        c.OnDisabled();
+        Dispatch(c, "OnDisabled", [&c] { c.OnDisabled(); });
     }
 }
 
@@ -152,39 +235,40 @@ void World::Destroy(Component& component) {
     m_destroyedComponents.push_back(&component);
 }
 
+void World::DisableForSweep(Component& c) {
+    StopRoutinesOf(c);
+    if (!c.m_enabledState) return;
+    c.m_enabledState = false;
+    Dispatch(c, "OnDisabled", [&c] { c.OnDisabled(); });
+}
+
+void World::DestroyForSweep(Component& c) {
+    if (c.m_released) return;
+    c.m_released = true;  // first: a hook that throws must not run twice
+    if (c.m_created) Dispatch(c, "OnDestroyed", [&c] { c.OnDestroyed(); });
+}
+
 void World::Sweep() {
-    // Hooks may destroy more; repeat until nothing is pending.
+    // Hooks may destroy more; repeat until nothing is pending. A fault in a hook leaves what
+    // is unswept marked, and Close picks it up again.
     for (int pass = 0; pass < 16 && (!m_destroyedObjects.empty() || !m_destroyedComponents.empty()); ++pass) {
         auto components = std::exchange(m_destroyedComponents, {});
         for (Component* c : components) {
             if (c->m_released) continue;
-            StopRoutinesOf(*c);
-            if (c->m_enabledState) {
-                c->m_enabledState = false;
-                c->OnDisabled();
-            }
-            if (c->m_created) c->OnDestroyed();
-            c->m_released = true;
+            DisableForSweep(*c);
+            DestroyForSweep(*c);
         }
         auto objects = std::exchange(m_destroyedObjects, {});
         for (SceneObject* root : objects) {
             if (root->m_swept) continue;
             ForEachInHierarchy(*root, [&](SceneObject& o) {
-                for (Component* c : ComponentsOf(o)) {
-                    StopRoutinesOf(*c);
-                    if (c->m_enabledState) {
-                        c->m_enabledState = false;
-                        c->OnDisabled();
-                    }
-                }
+                for (Component* c : ComponentsOf(o)) DisableForSweep(*c);
             });
             ForEachInHierarchy(*root, [&](SceneObject& o) {
-                for (Component* c : ComponentsOf(o)) {
-                    if (c->m_created && !c->m_released) c->OnDestroyed();
-                    c->m_released = true;
-                }
-                o.m_swept = true;
+                for (Component* c : ComponentsOf(o)) DestroyForSweep(*c);
             });
+            // Marked only once every hook of the subtree ran, so a fault never frees half of it.
+            ForEachInHierarchy(*root, [](SceneObject& o) { o.m_swept = true; });
             if (root->m_parent) {
                 auto& siblings = root->m_parent->m_children;
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
@@ -197,8 +281,10 @@ void World::Sweep() {
 
 void World::Compact() {
     auto released = [](Component* c) { return c->m_released; };
-    m_components.erase(std::remove_if(m_components.begin(), m_components.end(), released), m_components.end());
-    m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(), released), m_startQueue.end());
+    m_components.erase(std::remove_if(m_components.begin(), m_components.end(), released),
+                       m_components.end());
+    m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(), released),
+                       m_startQueue.end());
     m_roots.erase(std::remove_if(m_roots.begin(), m_roots.end(), [](SceneObject* o) { return o->m_swept; }),
                   m_roots.end());
     // Components removed one by one leave their object's list here.
@@ -208,8 +294,9 @@ void World::Compact() {
         list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->m_released; }),
                    list.end());
     }
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o->m_swept; }),
-                    m_objects.end());
+    m_objects.erase(
+        std::remove_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o->m_swept; }),
+        m_objects.end());
 }
 
 // ---- Queries ----
@@ -234,6 +321,7 @@ void World::RunStage(FrameStage stage) {
 void World::Frame(float realSeconds) {
     World* previous = g_current;
     g_current = this;
+    // A fault leaves this world current: what reports it reads this world's clock.
     m_clock.BeginFrame(realSeconds);
     RunPhysicsSteps();
     RunStage(FrameStage::Pointer);
@@ -241,14 +329,16 @@ void World::Frame(float realSeconds) {
     const std::size_t count = m_components.size();
     for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (c->m_enabledState && c->m_started && !c->m_released) c->OnFrame();
+        if (c->m_enabledState && c->m_started && !c->m_released)
+            Dispatch(*c, "OnFrame", [c] { c->OnFrame(); });
     }
     RunRoutines();
     RunStage(FrameStage::Tweens);
     const std::size_t after = m_components.size();
     for (std::size_t i = 0; i < after && i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (c->m_enabledState && c->m_started && !c->m_released) c->OnAfterFrame();
+        if (c->m_enabledState && c->m_started && !c->m_released)
+            Dispatch(*c, "OnAfterFrame", [c] { c->OnAfterFrame(); });
     }
     RunStage(FrameStage::Render);
     Sweep();
@@ -264,15 +354,19 @@ void World::RunPhysicsSteps() {
             break;
         }
         m_physicsAccumulator -= Clock::kFixedStepSeconds;
-        m_clock.SetInPhysicsStep(true);
+        struct StepFlag {
+            Clock& clock;
+            explicit StepFlag(Clock& c) : clock(c) { clock.SetInPhysicsStep(true); }
+            ~StepFlag() { clock.SetInPhysicsStep(false); }
+        } inStep(m_clock);
         const std::size_t count = m_components.size();
         for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
             Component* c = m_components[i];
-            if (c->m_enabledState && c->m_started && !c->m_released) c->OnPhysicsStep();
+            if (c->m_enabledState && c->m_started && !c->m_released)
+                Dispatch(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         }
         RunStage(FrameStage::PhysicsStep);
         m_clock.AdvancePhysics(Clock::kFixedStepSeconds);
-        m_clock.SetInPhysicsStep(false);
     }
 }
 
@@ -284,7 +378,7 @@ void World::RunPendingStarts() {
             c->m_startQueued = false;
             if (c->m_started || !c->IsActiveAndEnabled()) continue;
             c->m_started = true;
-            c->OnStarted();
+            Dispatch(*c, "OnStarted", [c] { c->OnStarted(); });
         }
     }
 }
@@ -300,33 +394,37 @@ void ForEnabled(const std::vector<Component*>& components, F&& f) {
 
 void World::SendTriggerEntered(SceneObject& object, Collider& other) {
     ForEnabled(ComponentsOf(object), [&](Component& c) {
-        if (c.m_enabledState && !c.m_released) c.OnTriggerEntered(other);
+        if (c.m_enabledState && !c.m_released)
+            Dispatch(c, "OnTriggerEntered", [&c, &other] { c.OnTriggerEntered(other); });
     });
 }
 
 void World::SendTriggerStaying(SceneObject& object, Collider& other) {
     ForEnabled(ComponentsOf(object), [&](Component& c) {
-        if (c.m_enabledState && !c.m_released) c.OnTriggerStaying(other);
+        if (c.m_enabledState && !c.m_released)
+            Dispatch(c, "OnTriggerStaying", [&c, &other] { c.OnTriggerStaying(other); });
     });
 }
 
 void World::SendTriggerExited(SceneObject& object, Collider& other) {
     ForEnabled(ComponentsOf(object), [&](Component& c) {
-        if (c.m_enabledState && !c.m_released) c.OnTriggerExited(other);
+        if (c.m_enabledState && !c.m_released)
+            Dispatch(c, "OnTriggerExited", [&c, &other] { c.OnTriggerExited(other); });
     });
 }
 
 void World::SendAppPaused(bool paused) {
     const std::vector<Component*> all = m_components;
     for (Component* c : all) {
-        if (c->m_enabledState && !c->m_released) c->OnAppPaused(paused);
+        if (c->m_enabledState && !c->m_released)
+            Dispatch(*c, "OnAppPaused", [c, paused] { c->OnAppPaused(paused); });
     }
 }
 
 void World::SendAppQuitting() {
     const std::vector<Component*> all = m_components;
     for (Component* c : all) {
-        if (c->m_created && !c->m_released) c->OnAppQuitting();
+        if (c->m_created && !c->m_released) Dispatch(*c, "OnAppQuitting", [c] { c->OnAppQuitting(); });
     }
 }
 
@@ -346,11 +444,24 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
 }
 
 void World::ResumeSlot(RoutineId id, Routine::Handle leaf) {
-    const RoutineId outer = m_runningRoutine;
-    m_runningRoutine = id;
-    const bool ended = DriveRoutine(leaf);
-    m_runningRoutine = outer;
-    auto it = std::find_if(m_routines.begin(), m_routines.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    auto slotOf = [this, id] {
+        return std::find_if(m_routines.begin(), m_routines.end(),
+                            [id](const RoutineSlot& s) { return s.id == id; });
+    };
+    Component& owner = *slotOf()->owner;
+    bool ended = false;
+    try {
+        const Restore<RoutineId> running(m_runningRoutine, id);
+        Dispatch(owner, "routine", [&] { ended = DriveRoutine(leaf); });
+    } catch (...) {
+        // A routine that threw has finished: it must never be resumed again.
+        if (auto it = slotOf(); it != m_routines.end() && it->handle) {
+            it->handle.destroy();
+            it->handle = {};
+        }
+        throw;
+    }
+    auto it = slotOf();
     if (it == m_routines.end()) return;
     if (ended || it->stopRequested) {
         it->handle.destroy();

@@ -26,6 +26,14 @@
 //   - Destroy marks the object (and its subtree) or a single component; at step 10 the
 //     world runs OnDisabled (for those enabled) then OnDestroyed, in hierarchy order, and
 //     only then frees them. Until then they keep working and Ref handles stay valid.
+//     A component counts as released as its OnDestroyed starts: no hook of it runs again
+//     and it can start no more routines.
+//
+// Faults: an exception escaping a hook (or a routine) leaves as a HookError naming the
+// object, the component type and the hook, wrapped once at the innermost hook; a failed
+// routine is freed. The frame stops there and the world stays safe to close. Close (or
+// the destructor) destroys every object with the usual hooks; a hook that throws then is
+// reported on stderr and counted, and the remaining hooks still run.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +56,11 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // Destroys every object now, as at the end of a frame; hooks that throw are reported on
+    // stderr, not thrown. Returns how many hooks failed. Later calls do nothing and return 0.
+    std::size_t Close();
+    bool IsClosing() const { return m_closing; }  // inside Close: hooks see the world going away
 
     static World* Current();  // the most recently constructed world that still lives
 
@@ -120,6 +133,11 @@ private:
     void RunStage(FrameStage stage);
     template <class F>
     void ForEachInHierarchy(SceneObject& object, F&& f);
+    // Calls one hook of `component`; names it in a HookError when it throws (see the header).
+    template <class F>
+    void Dispatch(Component& component, const char* hook, F&& call);
+    void DisableForSweep(Component& component);
+    void DestroyForSweep(Component& component);
 
     Clock m_clock;
     World* m_previous = nullptr;
@@ -135,7 +153,9 @@ private:
     int m_batchDepth = 0;
     double m_physicsAccumulator = 0.0;
     std::vector<StageHook> m_stages[static_cast<int>(FrameStage::Count)];
-    bool m_sweeping = false;
+    bool m_closing = false;
+    bool m_closed = false;
+    std::size_t m_closeFaults = 0;  // hooks that threw inside Close
 };
 
 template <class T>

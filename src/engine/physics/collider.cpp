@@ -9,7 +9,8 @@ namespace engine {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (m_physics) m_physics->RemoveCollider(*this);
+    // Normally OnDisabled has taken it out already; a collider freed while registered sends no exits.
+    if (m_physics) m_physics->Forget(*this);
 }
 
 void Collider::Describe(Describer<Collider>& d) {

@@ -243,6 +243,13 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (!collider.m_registered) return;
     ExitOverlapsOf(collider);
+    Forget(collider);
+}
+
+void PhysicsWorld::Forget(Collider& collider) {
+    if (!collider.m_registered) return;
+    auto touches = [&](const Overlap& o) { return o.a == &collider || o.b == &collider; };
+    m_overlaps.erase(std::remove_if(m_overlaps.begin(), m_overlaps.end(), touches), m_overlaps.end());
     RemoveStandalone(collider);
     if (RigidBody* body = collider.m_attachedBody) {
         // The body must stop using this shape now, before the collider can go away.
@@ -728,14 +735,21 @@ void PhysicsWorld::ExitOverlapsOf(Collider& collider) {
 }
 
 void PhysicsWorld::Deliver(std::vector<PendingNotice>& notices) {
-    std::vector<PendingNotice>* outer = m_delivering;
-    m_delivering = &notices;
+    // The queue lives on this frame's stack: a handler that throws must not leave it behind
+    // for the exits that tearing the world down delivers later.
+    struct Delivering {
+        std::vector<PendingNotice>*& current;
+        std::vector<PendingNotice>* outer;
+        Delivering(std::vector<PendingNotice>*& c, std::vector<PendingNotice>* queue) : current(c), outer(c) {
+            current = queue;
+        }
+        ~Delivering() { current = outer; }
+    } delivering(m_delivering, &notices);
     // Handlers may append to `notices`, so walk it by index.
     for (std::size_t i = 0; i < notices.size(); ++i) {
         const PendingNotice n = notices[i];
         DeliverOne(n);
     }
-    m_delivering = outer;
 }
 
 void PhysicsWorld::DeliverOne(const PendingNotice& n) {

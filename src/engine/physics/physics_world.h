@@ -80,7 +80,10 @@ public:
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);  // ends its overlaps with exits, delivered now
+    // Takes a collider out without telling anyone: for one freed while still registered, whose
+    // object may be half gone, so no hook may run for it.
+    void Forget(Collider& collider);
     void AddJoint(Joint& joint);
     void RemoveJoint(Joint& joint);
     void Invalidate() { m_structureDirty = true; }  // something must be rebuilt at the next Prepare
