@@ -4,7 +4,10 @@
 #include "engine/debugpanel/debug_panel.h"
 #include "engine/prefs/prefs.h"
 #include "game/core/game_data.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/level_base.h"
+#include "game/screens/settings_switches.h"
 
 void DebugOptions::OnStartup() {
     if (_current) return;
@@ -48,7 +51,15 @@ void DebugOptions::OnPropertyChanged(const std::string& propertyName) {
 }
 
 void DebugOptions::ClearStoredData() {
+    // Pop-ups close first, so a purchase they are still showing ends before the wipe, not after it.
+    if (CanvasController* canvas = CanvasController::Instance()) canvas->CloseAllPopUps();
     engine::Prefs::EraseAll();
+    // The unlocked skins are the one value GameData holds in memory: read them again from the empty store.
+    if (GameData* data = GameData::Instance()) data->Initialize();
+    SettingsSwitches::Apply();
+    GameData::CurrencyChanged.Raise();
+    // The level in play, its ball's upgrades and the start panel's number came from the old data.
+    if (GameController* game = GameController::Instance()) game->CreateCurrentLevel();
 }
 
 void DebugOptions::CompleteSuccess() {

@@ -30,7 +30,9 @@ public:
     // Raises PropertyChanged, then the interface's handler, each only when it has listeners.
     void OnPropertyChanged(const std::string& propertyName);
 
-    // Deletes every key of the preference store and nothing else; raises no change event.
+    // Deletes every key of the preference store, then makes the running game show a fresh start:
+    // closes the pop-ups, rereads the unlocked skins, applies the default switches, raises
+    // GameData::CurrencyChanged and rebuilds the current level (level 1) behind the fade.
     void ClearStoredData();
     // End the current level as a win / a loss through the first level root of the scene; nothing without one.
     void CompleteSuccess();

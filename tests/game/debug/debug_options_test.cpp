@@ -178,7 +178,7 @@ TEST_F(DebugOptionsTest, TheNextLevelBuiltStartsFromTheWrittenNumberAndBelowOneP
     }
 }
 
-TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreSoLevelReadsOneAndCurrencyZero) {
+TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreAndTellsTheScreens) {
     StartGame();
     Options().SetLevel(9);
     Options().SetCurrencyAmount(4200);
@@ -190,7 +190,7 @@ TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreSoLevelReadsOneAndCurrencyZ
     EXPECT_EQ(Options().Level(), 1);
     EXPECT_EQ(Options().CurrencyAmount(), 0);
     EXPECT_TRUE(GameData::Sound());
-    EXPECT_EQ(currencyChanges, 0);
+    EXPECT_EQ(currencyChanges, 1) << "the counter and the price buttons refresh once";
     GameData::CurrencyChanged.Remove(handle);
 }
 
