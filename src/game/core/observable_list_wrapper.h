@@ -1,15 +1,15 @@
 #pragma once
 // Keeps an ObservableList in the preference store as its JSON text under one key,
 // rewriting the whole text on every change of the live list.
-// Responsible for: the one load at construction (with a repair of a damaged text that
-// keeps every skin index it can still read), and the write after each change.
+// Responsible for: the one load at construction (with a repair of a damaged text that keeps
+// the defaults and the skin indexes still readable inside its list, and invents none), and the
+// write after each change.
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
+#include <cmath>
+#include <cstddef>
 #include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,6 +20,8 @@
 
 template <class T>
 class ObservableListWrapper {
+    static_assert(std::is_integral_v<T>, "stored lists hold skin indexes, which are whole numbers");
+
 public:
     // Loads the list stored under `stringKey`, or adopts `defaultValue` when none is stored.
     // Writes nothing: a default reaches the store with its first change.
@@ -51,90 +53,126 @@ private:
     }
 
     // A text that is not the stored form is repaired, never dropped: the store keeps it
-    // until the next change, and the live list holds what could be read from it.
+    // until the next change, and the live list holds the defaults (skin 1) followed by what
+    // could be salvaged from it.
     void Load() {
         const std::string text = engine::Prefs::ReadString(_stringKey, "");
-        if (auto parsed = ParseStoredForm(text)) {
-            ObservableList.CurrentList = std::move(*parsed);
+        SkinListReader reader;
+        const bool complete = nlohmann::json::sax_parse(text, &reader);
+        if (complete && reader.IsStoredForm()) {
+            ObservableList.CurrentList = reader.Items();
             return;
         }
-        // The defaults (skin 1) stay owned whatever the text held.
         std::vector<T> repaired;
-        const std::vector<T> salvaged = Salvage(text);
+        const std::vector<T>& salvaged = reader.Items();
         for (const T& item : ObservableList.CurrentList) {
-            if (std::find(salvaged.begin(), salvaged.end(), item) == salvaged.end()) repaired.push_back(item);
+            const bool known = std::find(salvaged.begin(), salvaged.end(), item) != salvaged.end() ||
+                               std::find(repaired.begin(), repaired.end(), item) != repaired.end();
+            if (!known) repaired.push_back(item);
         }
         repaired.insert(repaired.end(), salvaged.begin(), salvaged.end());
         ObservableList.CurrentList = std::move(repaired);
-        std::cerr << "preferences: \"" << _stringKey << "\": expected {\"CurrentList\":[...]}, got \"" << text
-                  << "\"; continuing with " << ObservableList.ToJson() << "\n";
+        constexpr std::size_t kShownChars = 80;  // a damaged text may be long; its front says enough
+        const std::string shown = text.size() > kShownChars ? text.substr(0, kShownChars) + "..." : text;
+        std::cerr << "preferences: \"" << _stringKey << "\": expected {\"CurrentList\":[...]}, got \""
+                  << shown << "\"; continuing with " << ObservableList.ToJson() << "\n";
     }
 
-    static std::optional<std::vector<T>> ParseStoredForm(const std::string& text) {
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("CurrentList") || !j["CurrentList"].is_array())
-            return std::nullopt;
-        std::vector<T> items;
-        for (const nlohmann::json& element : j["CurrentList"]) {
-            auto item = ParseElement(element);
-            if (!item) return std::nullopt;
-            items.push_back(std::move(*item));
+    // Reads the text as it streams past, without building it: the elements of the root object's
+    // "CurrentList" array that are skin indexes (whole numbers from 1 up that fit T), once each,
+    // in order. A text cut off mid-array still gives its front. Numbers anywhere else, fractions,
+    // and anything nested inside the array are never taken for skins.
+    class SkinListReader : public nlohmann::json_sax<nlohmann::json> {
+    public:
+        // The text read so far is the stored form: an object whose only member, "CurrentList", is
+        // an array of distinct indexes written as integers; after a complete parse, Items() is it.
+        bool IsStoredForm() const { return _listFound && _clean; }
+        const std::vector<T>& Items() const { return _items; }
+
+        bool null() override { return Scalar(); }
+        bool boolean(bool) override { return Scalar(); }
+        bool number_integer(number_integer_t) override { return Scalar(); }  // only negatives arrive here
+        bool number_unsigned(number_unsigned_t value) override {
+            if (InList() && value <= static_cast<number_unsigned_t>(std::numeric_limits<T>::max()))
+                return Take(static_cast<T>(value), true);
+            return Scalar();
         }
-        return items;
-    }
-
-    // One element of exactly the list's type: an integer that fits, never a rounded float.
-    static std::optional<T> ParseElement(const nlohmann::json& element) {
-        if constexpr (std::is_integral_v<T>) {
-            if (element.is_number_integer() && !element.is_number_unsigned()) {
-                const auto value = element.get<std::int64_t>();
-                if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-                    return std::nullopt;
-                return static_cast<T>(value);
-            }
-            if (element.is_number_unsigned()) {
-                const auto value = element.get<std::uint64_t>();
-                if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
-                return static_cast<T>(value);
-            }
-            return std::nullopt;
-        } else {
-            try {
-                return element.get<T>();
-            } catch (const nlohmann::json::exception&) {
-                return std::nullopt;
-            }
+        bool number_float(number_float_t value, const string_t&) override {
+            // 2.0 still names skin 2; written that way it is not the stored form any more.
+            const bool whole = std::isfinite(value) && std::trunc(value) == value && value >= 1 &&
+                               value <= static_cast<number_float_t>(std::numeric_limits<T>::max());
+            if (InList() && whole) return Take(static_cast<T>(value), false);
+            return Scalar();
         }
-    }
-
-    // Every unsigned whole number in the text, in order and once each (a cut-off write keeps its
-    // front); element types other than integers cannot be read back from a damaged text.
-    static std::vector<T> Salvage(const std::string& text) {
-        std::vector<T> out;
-        if constexpr (std::is_integral_v<T>) {
-            for (std::size_t i = 0; i < text.size();) {
-                if (!IsDigit(text[i])) {
-                    ++i;
-                    continue;
-                }
-                std::size_t end = i;
-                while (end < text.size() && IsDigit(text[end])) ++end;
-                // A number too long for the type is noise, not a skin index.
-                const std::string digits = text.substr(i, end - i);
-                if (digits.size() <= 18) {
-                    const long long value = std::stoll(digits);
-                    if (value <= static_cast<long long>(std::numeric_limits<T>::max())) {
-                        const T item = static_cast<T>(value);
-                        if (std::find(out.begin(), out.end(), item) == out.end()) out.push_back(item);
-                    }
-                }
-                i = end;
-            }
+        bool string(string_t&) override { return Scalar(); }
+        bool binary(binary_t&) override { return Scalar(); }
+        bool start_object(std::size_t) override {
+            if (_depth == 0) _rootIsObject = true;
+            Scalar();
+            ++_depth;
+            return true;
         }
-        return out;
-    }
+        bool key(string_t& name) override {
+            _nextIsList = _depth == 1 && name == "CurrentList";
+            if (_depth == 1 && !_nextIsList) _clean = false;  // the stored form has no other member
+            return true;
+        }
+        bool end_object() override {
+            --_depth;
+            return true;
+        }
+        bool start_array(std::size_t) override {
+            const bool opensList = _depth == 1 && _nextIsList;
+            if (opensList) _nextIsList = false;
+            Scalar();
+            ++_depth;
+            if (opensList) {
+                if (_listFound) _clean = false;  // a second "CurrentList" key
+                _listFound = true;
+                _inList = true;
+            }
+            return true;
+        }
+        bool end_array() override {
+            --_depth;
+            if (_depth == 1) _inList = false;
+            return true;
+        }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+            return false;  // what was read so far is kept; the text is no stored form
+        }
 
-    static bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+    private:
+        bool InList() const { return _inList && _depth == 2; }
+
+        // A value that is no skin index: fine outside the list, a flaw inside it or at the root.
+        bool Scalar() {
+            if (_depth == 0 && !_rootIsObject) _clean = false;
+            if (_depth == 1 && _nextIsList) _clean = false;  // "CurrentList" holds no array
+            if (_depth >= 2 && _inList) _clean = false;
+            _nextIsList = false;
+            return true;
+        }
+
+        bool Take(T item, bool writtenAsInteger) {
+            _nextIsList = false;
+            if (item < 1 || std::find(_items.begin(), _items.end(), item) != _items.end()) {
+                _clean = false;
+                return true;
+            }
+            if (!writtenAsInteger) _clean = false;
+            _items.push_back(item);
+            return true;
+        }
+
+        std::vector<T> _items;
+        int _depth = 0;
+        bool _rootIsObject = false;
+        bool _nextIsList = false;
+        bool _inList = false;
+        bool _listFound = false;
+        bool _clean = true;
+    };
 
     std::string _value;
     const std::string _stringKey;

@@ -108,9 +108,10 @@ TEST_F(WrapperTest, ADiscardedWrapperStopsWriting) {
     EXPECT_EQ(Prefs::ReadString("Key"), R"({"CurrentList":[1,2]})");
 }
 
-// A damaged stored text never costs the player a skin: every index still readable is
-// kept, skin 1 stays owned, and the text is left as it was until the next change.
-TEST_F(WrapperTest, DamagedStoredTextsAreRepairedKeepingReadableSkins) {
+// A damaged stored text never costs the player a skin and never hands out one: the indexes
+// still readable inside its "CurrentList" array are kept, skin 1 stays owned, nothing outside
+// the array counts, and the text is left as it was until the next change.
+TEST_F(WrapperTest, DamagedStoredTextsAreRepairedKeepingOnlyReadableSkins) {
     struct Case {
         const char* stored;
         std::vector<int> loaded;
@@ -120,32 +121,67 @@ TEST_F(WrapperTest, DamagedStoredTextsAreRepairedKeepingReadableSkins) {
         {R"({"CurrentList":[4,2]})", {4, 2}},  // a valid list is taken as it is
         {R"({"CurrentList":[]})", {}},
         {R"({"CurrentList":[1,4,2)", {1, 4, 2}},  // cut off while writing
+        {R"({"CurrentList":[4,2,)", {1, 4, 2}},
+        {R"({"CurrentList":[4,2.)", {1, 4}},  // a number cut in half is no skin
         {R"({"CurrentList":[4,"x",2]})", {1, 4, 2}},
-        {R"({"CurrentList":"4"})", {1, 4}},
-        {R"({"Items":[3,5]})", {1, 3, 5}},
-        {R"([3,3,5])", {1, 3, 5}},
+        {R"({"CurrentList":"4"})", {1}},
+        {R"({"Items":[3,5]})", {1}},
+        {R"({"CurrentList2":[4]})", {1}},  // the digit of a key is no skin
+        {R"({"Other":{"CurrentList":[5]},"CurrentList":[3]})", {1, 3}},
+        {R"({"CurrentList":[1,4,2.0]})", {1, 4, 2}},  // a whole number written as a fraction
+        {R"({"CurrentList":[1,4,2.5]})", {1, 4}},
+        {R"({"CurrentList":[4,0,-2,3]})", {1, 4, 3}},
+        {R"({"CurrentList":[4,4,2,4]})", {1, 4, 2}},
+        {R"({"CurrentList":[[5],{"a":6},3]})", {1, 3}},
+        {R"({"CurrentList":[4]}trailing)", {1, 4}},
+        {R"([3,3,5])", {1}},
         {R"({})", {1}},
         {"", {1}},
         {"not json at all", {1}},
-        {R"({"CurrentList":[99999999999999999999,6]})", {1, 6}},
+        {R"({"CurrentList":[99999999999999999999,2147483648,6]})", {1, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Prefs::WriteString("Key", c.stored);
+        testing::internal::CaptureStderr();
         ObservableListWrapper<int> wrapper(ObservableList<int>{1}, "Key");
+        const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(wrapper.Get().CurrentList, c.loaded);
         EXPECT_EQ(Prefs::ReadString("Key"), c.stored);
+        // Only a text in the stored form loads without a word.
+        ObservableList<int> asLoaded;
+        asLoaded.CurrentList = c.loaded;
+        EXPECT_EQ(message.empty(), asLoaded.ToJson() == c.stored) << message;
         wrapper.Get().Add(10);
-        ObservableList<int> expected;
-        expected.CurrentList = c.loaded;
+        ObservableList<int> expected = asLoaded;
         expected.CurrentList.push_back(10);
         EXPECT_EQ(Prefs::ReadString("Key"), expected.ToJson());
     }
 }
 
+TEST_F(WrapperTest, ARepairKeepsEveryDefaultOnce) {
+    Prefs::WriteString("Key", R"({"CurrentList":[3,2,"x"]})");
+    testing::internal::CaptureStderr();
+    ObservableListWrapper<int> wrapper(ObservableList<int>{1, 2, 1}, "Key");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(wrapper.Get().CurrentList, (std::vector<int>{1, 3, 2}));
+}
+
+TEST_F(WrapperTest, ADeeplyNestedTextIsRepairedWithoutRecursing) {
+    const std::string deep = R"({"CurrentList":[4,)" + std::string(200000, '[');
+    Prefs::WriteString("Key", deep);
+    testing::internal::CaptureStderr();
+    ObservableListWrapper<int> wrapper(ObservableList<int>{1}, "Key");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(wrapper.Get().CurrentList, (std::vector<int>{1, 4}));
+    EXPECT_LT(message.size(), 400u) << "the message quotes only the front of the text";
+}
+
 TEST_F(WrapperTest, AKeyStoredAsANumberIsRepairedToo) {
     Prefs::WriteInt("Key", 4);
+    testing::internal::CaptureStderr();
     ObservableListWrapper<int> wrapper(ObservableList<int>{1}, "Key");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Key\""), std::string::npos);
     EXPECT_EQ(wrapper.Get().CurrentList, std::vector<int>{1});
 }
 
