@@ -8,7 +8,8 @@
 
 class EconomyController : public Singleton<EconomyController> {
 public:
-    int GetEarnedAmount() const;            // reward for winning the level being played (GameData::Level)
+    // Reward for winning the level being played (GameData::Level), held within the int range.
+    int GetEarnedAmount() const;
     int GetRandomSkinPrice() const;         // next random skin, from the number of unlocked skins
     int GetGrowthUpgradePrice() const;      // next growth-rate upgrade, from its stored level
     int GetDurabilityUpgradePrice() const;  // next durability upgrade, from its stored level

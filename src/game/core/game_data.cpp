@@ -1,5 +1,9 @@
 #include "game/core/game_data.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/data/event_log.h"
 
 void GameData::Initialize() {
@@ -11,6 +15,12 @@ void GameData::SetCurrency(int value) {
     SetData(DataKeys::Currency, value);
     engine::EventLog::Write("currency_changed", {{"currency", value}});
     CurrencyChanged.Raise();
+}
+
+void GameData::AddCurrency(int amount) {
+    const std::int64_t sum = std::int64_t{Currency()} + amount;
+    SetCurrency(static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 ObservableList<int>& GameData::UnlockedItems() {

@@ -24,7 +24,10 @@ public:
     void Initialize();
 
     static int Currency() { return GetData<int>(DataKeys::Currency, 0); }
-    static void SetCurrency(int value);                              // writes, then raises CurrencyChanged
+    static void SetCurrency(int value);  // writes, then raises CurrencyChanged
+    // Credits `amount` (a debit when negative), held at the int limits instead of overflowing;
+    // writes and raises like SetCurrency.
+    static void AddCurrency(int amount);
     static int Level() { return GetData<int>(DataKeys::Level, 1); }  // counts from 1; not clamped
     static void SetLevel(int value) { SetData(DataKeys::Level, value); }
     static bool FirstLogin() { return GetData<bool>(DataKeys::FirstLogin, false); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+
 #include "game/core/game_config.h"
 #include "game/flow/spine_test_world.h"
 
@@ -128,6 +131,86 @@ TEST_F(GameDataTest, AStoredSkinListIsLoadedOnce) {
     // The in-memory list is the authority from now on.
     Prefs::WriteString("UnlockedShopItems", R"({"CurrentList":[9]})");
     EXPECT_EQ(GameData::UnlockedItems().CurrentList, (std::vector<int>{1, 4, 2}));
+}
+
+// The player's saved file as it reaches the game: a damaged skin list gives back the skins
+// it still names and never one more, and an out-of-range currency leaves the level alone.
+TEST_F(GameDataTest, ASavedFileWithDamagedEntriesKeepsTheProgressItStillHolds) {
+    struct Case {
+        const char* name;
+        std::string entries;  // the file's "ints" and "strings" members
+        int currency;
+        int level;
+        std::vector<int> skins;
+    };
+    const Case cases[] = {
+        {"currency beyond the int range",
+         R"("ints": {"Currency": 3000000000, "Level": 5}, "strings": {"UnlockedShopItems": "{\"CurrentList\":[1,4,2]}"})",
+         INT_MAX,
+         5,
+         {1, 4, 2}},
+        {"a digit in the list's name",
+         R"("ints": {"Level": 3}, "strings": {"UnlockedShopItems": "{\"CurrentList2\":[4]}"})",
+         0,
+         3,
+         {1}},
+        {"a whole number written as a fraction",
+         R"("ints": {"Level": 3}, "strings": {"UnlockedShopItems": "{\"CurrentList\":[1,4,2.0]}"})",
+         0,
+         3,
+         {1, 4, 2}},
+        {"a fraction",
+         R"("ints": {"Level": 3}, "strings": {"UnlockedShopItems": "{\"CurrentList\":[1,4,2.5]}"})",
+         0,
+         3,
+         {1, 4}},
+        {"skin 1 missing from a damaged list",
+         R"("ints": {"Level": 3}, "strings": {"UnlockedShopItems": "{\"CurrentList\":[4,4,3"})",
+         0,
+         3,
+         {1, 4, 3}},
+    };
+    const std::filesystem::path file = Prefs::Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << "{\"version\": 1, " << c.entries << "}";
+        testing::internal::CaptureStderr();
+        Prefs::Open(file);
+        data->Initialize();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GameData::Currency(), c.currency);
+        EXPECT_EQ(GameData::Level(), c.level);
+        EXPECT_EQ(GameData::UnlockedItems().CurrentList, c.skins);
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            if (entry.path() != file) std::filesystem::remove(entry.path());
+    }
+}
+
+TEST_F(GameDataTest, CreditsAndDebitsStopAtTheIntLimits) {
+    struct Case {
+        int start;
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {100, 50, 150},
+        {100, -150, -50},
+        {INT_MAX - 5, 10, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN + 5, -10, INT_MIN},
+        {INT_MIN, INT_MIN, INT_MIN},
+    };
+    int raised = 0;
+    const auto handle = GameData::CurrencyChanged.Add([&] { ++raised; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.amount));
+        GameData::SetCurrency(c.start);
+        GameData::AddCurrency(c.amount);
+        EXPECT_EQ(GameData::Currency(), c.expected);
+        EXPECT_EQ(world.Events("currency_changed").back()["currency"], c.expected);
+    }
+    GameData::CurrencyChanged.Remove(handle);
+    EXPECT_EQ(raised, 2 * static_cast<int>(std::size(cases)));
 }
 
 TEST_F(GameDataTest, EraseAllResetsScalarsWhileTheListKeepsItsElements) {
