@@ -12,41 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "snowroll_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string errors;  // what the program wrote on stderr
-};
-
-// Starts the program with these arguments (no shell), waits for it, and collects stderr.
-RunResult RunSnowroll(const std::vector<std::string>& args, const fs::path& folder) {
-    const fs::path errorsFile = folder / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::FILE* errors = std::fopen(errorsFile.c_str(), "w");
-        if (errors) dup2(fileno(errors), STDERR_FILENO);
-        std::vector<std::string> all = {SNOWROLL_BINARY, "--assets", SNOWROLL_ASSETS};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(SNOWROLL_BINARY, argv.data());
-        _exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    std::ifstream in(errorsFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.errors = text.str();
-    return result;
-}
+using app_test::ReadLog;
+using app_test::RunResult;
+using app_test::RunSnowroll;
 
 // Width and height from a PNG file's header; zeros when it is not a PNG.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& file) {
@@ -60,14 +34,6 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& file) {
                std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3]);
     };
     return {be32(16), be32(20)};
-}
-
-std::vector<nlohmann::json> ReadLog(const fs::path& file) {
-    std::vector<nlohmann::json> records;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) records.push_back(nlohmann::json::parse(line));
-    return records;
 }
 
 class AppRunTest : public ::testing::Test {
@@ -147,6 +113,15 @@ TEST_F(AppRunTest, FailuresExitWithACodeAndAMessage) {
           "0:" + (folder / "no/such/folder/x.png").string()},
          1,
          "x.png"},
+        // A level count means nothing without the bot that finishes levels.
+        {{"--headless", "--scene", "Scenes/Sample.json", "--frames", "2", "--prefs", prefs, "--levels", "2"},
+         2,
+         "--levels: only with --autoplay"},
+        // A log that cannot be written is a failed run, not a quiet success.
+        {{"--headless", "--scene", "Scenes/Sample.json", "--frames", "2", "--prefs", prefs, "--log",
+          "/dev/full"},
+         1,
+         "cannot write the event log /dev/full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
