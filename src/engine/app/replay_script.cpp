@@ -1,7 +1,13 @@
 #include "engine/app/replay_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -36,12 +42,70 @@ ReplayScript::Kind ReadKind(const nlohmann::json& record, const std::string& fil
     Fail(file, line, "\"type\": expected \"down\", \"move\" or \"up\", got " + it->dump());
 }
 
+// Window pixels are floats: a coordinate beyond the float range would turn into an infinity.
+float ReadPixel(const nlohmann::json& record, const char* key, const std::string& file, int line) {
+    const double value = ReadNumber(record, key, file, line);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(file, line,
+             std::string("\"") + key + "\": " + record[key].dump() + " is beyond the window's range");
+    return static_cast<float>(value);
+}
+
 int ReadFinger(const nlohmann::json& record, const std::string& file, int line) {
     const auto it = record.find("finger");
     if (it == record.end()) return 0;
     if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 31)
         Fail(file, line, "\"finger\": expected a whole number from 0 to 31, got " + it->dump());
     return it->get<int>();
+}
+
+// Closes a descriptor when its scope ends, whichever way it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The whole text of a regular file. A folder reads as empty and a pipe or device may never
+// end, so anything else is refused; the kind is checked on the opened file itself, and the
+// open does not wait on a pipe.
+std::string ReadRegularFile(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    const FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (in.Get() < 0) throw DataError(name + ": cannot read the replay file: " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(in.Get(), &info) != 0)
+        throw DataError(name + ": cannot read the replay file: " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw DataError(name + ": cannot read the replay file: it is " + KindOf(info.st_mode) +
+                        ", expected a file of events");
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got == 0) return text;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw DataError(name + ": cannot read the replay file: " + std::strerror(errno));
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace
@@ -65,8 +129,8 @@ ReplayScript ReplayScript::Parse(std::string_view text, const std::string& file)
         if (event.seconds < previous)
             Fail(file, line, "\"t\": " + record["t"].dump() + " is earlier than the line before");
         event.kind = ReadKind(record, file, line);
-        event.windowPixels.x = static_cast<float>(ReadNumber(record, "x", file, line));
-        event.windowPixels.y = static_cast<float>(ReadNumber(record, "y", file, line));
+        event.windowPixels.x = ReadPixel(record, "x", file, line);
+        event.windowPixels.y = ReadPixel(record, "y", file, line);
         event.finger = ReadFinger(record, file, line);
         previous = event.seconds;
         script.m_events.push_back(event);
@@ -75,11 +139,7 @@ ReplayScript ReplayScript::Parse(std::string_view text, const std::string& file)
 }
 
 ReplayScript ReplayScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file.string() + ": cannot read the replay file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(ReadRegularFile(file), file.string());
 }
 
 std::vector<ReplayScript::Event> ReplayScript::TakeDue(double seconds) {

@@ -25,7 +25,9 @@ public:
     // Parses the text of a replay file; `file` names it in errors. Throws DataError
     // "file:line: what was expected" for the first bad line. Blank lines are skipped.
     static ReplayScript Parse(std::string_view text, const std::string& file);
-    static ReplayScript Load(const std::filesystem::path& file);  // throws DataError
+    // Reads and parses a regular file (or a link to one); throws DataError naming the path for
+    // anything else (a folder, a pipe, a device) and for a file that cannot be read.
+    static ReplayScript Load(const std::filesystem::path& file);
 
     const std::vector<Event>& Events() const { return m_events; }
     // The events whose time has come by `seconds`, each handed out once, in file order.

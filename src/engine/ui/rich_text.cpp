@@ -1,6 +1,7 @@
 #include "engine/ui/rich_text.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace engine {
 
@@ -17,7 +18,9 @@ std::optional<float> ParseSize(std::string_view value) {
     float size = 0.0f;
     const char* end = value.data() + value.size();
     const auto result = std::from_chars(value.data(), end, size);
-    if (result.ec != std::errc() || result.ptr != end || !(size > 0.0f)) return std::nullopt;
+    // "inf" reads as a number too, but no font can be laid out at an infinite size.
+    if (result.ec != std::errc() || result.ptr != end || !(size > 0.0f) || !std::isfinite(size))
+        return std::nullopt;
     return size;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Splits label text with the tags <b>…</b>, <color=#RRGGBB(AA)>…</color> and
-// <size=N>…</size> into runs of one style. Tags nest; a tag that is not one of these, or
-// a closing tag with no matching opener, is kept as literal text, so a stray "<" shows.
+// <size=N>…</size> into runs of one style. Tags nest; a tag that is not one of these (a
+// size must be a finite number above 0), or a closing tag with no matching opener, is kept
+// as literal text, so a stray "<" shows.
 #include <optional>
 #include <string>
 #include <string_view>

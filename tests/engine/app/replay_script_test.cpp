@@ -1,8 +1,11 @@
 #include "engine/app/replay_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +76,9 @@ TEST(ReplayScriptTest, BadLinesAreReportedWithFileAndLine) {
         {"{\"t\": 2, \"type\": \"up\", \"x\": 1, \"y\": null}", "rec.jsonl:2: \"y\": expected a number"},
         {"{\"t\": 2, \"type\": \"up\", \"x\": 1, \"y\": 1, \"finger\": -1}",
          "rec.jsonl:2: \"finger\": expected"},
+        // Beyond the float range a pixel would become an infinity.
+        {"{\"t\": 2, \"type\": \"up\", \"x\": 1e300, \"y\": 1}", "rec.jsonl:2: \"x\": 1e+300 is beyond"},
+        {"{\"t\": 2, \"type\": \"up\", \"x\": 1, \"y\": -3.5e38}", "rec.jsonl:2: \"y\": -3.5e+38 is beyond"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +112,83 @@ TEST(ReplayScriptTest, LoadReadsAFileAndNamesAMissingOne) {
     } catch (const DataError& e) {
         EXPECT_NE(std::string(e.what()).find("snowroll_replay_test.jsonl"), std::string::npos) << e.what();
     }
+}
+
+TEST(ReplayScriptTest, PixelsUpToTheFloatRangeAreKept) {
+    const auto script =
+        ReplayScript::Parse("{\"t\": 0, \"type\": \"down\", \"x\": -3.4e38, \"y\": 3.4e38}", "a.jsonl");
+    ASSERT_EQ(script.Events().size(), 1u);
+    EXPECT_FLOAT_EQ(script.Events()[0].windowPixels.x, -3.4e38f);
+    EXPECT_FLOAT_EQ(script.Events()[0].windowPixels.y, 3.4e38f);
+}
+
+// A temporary folder with one good replay file, removed with the fixture.
+class ReplayFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("snowroll_replay_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        good = folder / "good.jsonl";
+        std::ofstream(good) << "{\"t\": 0.25, \"type\": \"down\", \"x\": 10, \"y\": 20}\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The message of the DataError that loading `path` throws; fails the test when none is thrown.
+    static std::string LoadError(const std::filesystem::path& path) {
+        try {
+            ReplayScript::Load(path);
+        } catch (const DataError& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "no error loading " << path;
+        return "";
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path good;
+};
+
+TEST_F(ReplayFileTest, ALinkToAFileIsReadLikeTheFile) {
+    const auto link = folder / "link.jsonl";
+    std::filesystem::create_symlink(good, link);
+    const auto script = ReplayScript::Load(link);
+    ASSERT_EQ(script.Events().size(), 1u);
+    EXPECT_FLOAT_EQ(script.Events()[0].windowPixels.y, 20.0f);
+}
+
+TEST_F(ReplayFileTest, AnythingButARegularFileIsRefusedNamingThePathAndWhatItIs) {
+    const auto pipe = folder / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto linkToFolder = folder / "to-folder";
+    std::filesystem::create_symlink(folder, linkToFolder);
+    struct Case {
+        std::filesystem::path path;
+        std::string kind;
+    };
+    // A folder read as empty and played nothing; a pipe with no writer would wait forever.
+    const Case cases[] = {
+        {folder, "a folder"},
+        {linkToFolder, "a folder"},
+        {pipe, "a pipe"},
+        {"/dev/null", "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const std::string message = LoadError(c.path);
+        EXPECT_EQ(message.rfind(c.path.string() + ": cannot read the replay file", 0), 0u) << message;
+        EXPECT_NE(message.find(c.kind), std::string::npos) << message;
+    }
+}
+
+TEST_F(ReplayFileTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
+    const std::string missing = LoadError(folder / "missing.jsonl");
+    EXPECT_NE(missing.find("missing.jsonl: cannot read the replay file"), std::string::npos) << missing;
+    EXPECT_NE(missing.find(std::strerror(ENOENT)), std::string::npos) << missing;
+    const std::string notAFolder = LoadError(good / "inside.jsonl");
+    EXPECT_NE(notAFolder.find(std::strerror(ENOTDIR)), std::string::npos) << notAFolder;
 }
 
 }  // namespace

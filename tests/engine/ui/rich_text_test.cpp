@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"<i>x</i>", {Run("<i>x</i>")}}, ParseCase{"</b>x", {Run("</b>x")}},
         ParseCase{"<color=red>x</color>", {Run("<color=red>x</color>")}},
         ParseCase{"<size=-3>x", {Run("<size=-3>x")}}, ParseCase{"<size=abc>x", {Run("<size=abc>x")}},
+        // Sizes that read as numbers but give no font size: infinite, not a number, too big for a float.
+        ParseCase{"<size=inf>x", {Run("<size=inf>x")}},
+        ParseCase{"<size=INFINITY>x", {Run("<size=INFINITY>x")}},
+        ParseCase{"<size=nan>x", {Run("<size=nan>x")}}, ParseCase{"<size=1e39>x", {Run("<size=1e39>x")}},
+        ParseCase{"<size=3e38>x", {Run("x", false, std::nullopt, 3e38f)}},
         ParseCase{"1 < 2 <b>yes</b>", {Run("1 < 2 "), Run("yes", true)}}, ParseCase{"a <3", {Run("a <3")}},
         ParseCase{"<color=#00FF0080>half</color>", {Run("half", false, Color(0, 1, 0, 128.0f / 255.0f))}}));
 

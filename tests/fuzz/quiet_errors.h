@@ -1,0 +1,16 @@
+#pragma once
+// Silences std::cerr while it lives: the loaders explain every rejected input there, and
+// thousands of such lines a second would drown the fuzzer's own report and slow it down.
+// SNOWROLL_FUZZ_VERBOSE=1 keeps them, to read what a reproducer makes the game say.
+#include <streambuf>
+
+class QuietErrors {
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    std::streambuf* m_saved = nullptr;
+};

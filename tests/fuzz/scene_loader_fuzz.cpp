@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the scene loader as a level template and as a scene file,
+// with every game component registered and the shipped templates, materials and
+// clips beside it. A DataError is the loader's answer to a bad file; anything else
+// escaping, a crash, undefined behaviour, a leak or a hang is a finding.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/data/scene_loader.h"
+#include "engine/tween/tween.h"
+#include "fuzz_game.h"
+#include "quiet_errors.h"
+
+namespace {
+
+constexpr const char* kFile = "Levels/Level_Fuzz.json";
+
+// Builds the input in a world of its own, as the game builds a level or its scene.
+template <class Load>
+void LoadInFreshWorld(Load load) {
+    engine::Random::Seed(1);
+    engine::World world;
+    engine::Tween::Install(world);
+    try {
+        load(world);
+    } catch (const engine::DataError&) {
+    }
+    engine::Tween::KillAll();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzGame::Start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QuietErrors quiet;
+    FuzzGame::WriteAsset(kFile, data, size);
+    LoadInFreshWorld([](engine::World& world) { engine::SceneLoader::Instantiate(world, kFile); });
+    LoadInFreshWorld([](engine::World& world) { engine::SceneLoader::LoadScene(world, kFile); });
+    return 0;
+}
