@@ -1,5 +1,7 @@
 #include "game/showcase/creative_property_data.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/data/resources.h"
@@ -80,7 +82,14 @@ std::shared_ptr<CreativePropertyData> CreativePropertyData::FromJson(const nlohm
         fields.erase("version");
     }
     auto data = std::make_shared<CreativePropertyData>();
-    engine::ReadDescribed(engine::DescriptionOf<CreativePropertyData>(), data.get(), fields, ctx);
+    try {
+        engine::ReadDescribed(engine::DescriptionOf<CreativePropertyData>(), data.get(), fields, ctx);
+    } catch (const engine::DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A material that fails deeper down (its own file, its shader) is still this field's problem.
+        ctx.Fail(std::string("cannot be read: ") + e.what());
+    }
     data->Validate(ctx);
     return data;
 }

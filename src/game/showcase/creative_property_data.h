@@ -38,7 +38,8 @@ public:
     static void Describe(engine::Describer<CreativePropertyData>& d);
 
     // Builds a look from its JSON; throws engine::DataError naming `fileName` and the field for a
-    // wrong type, an unknown field, an enumeration value out of range, or a missing material.
+    // wrong type, an unknown field, an enumeration value out of range, or a material that is missing
+    // or cannot be loaded. No other exception leaves it.
     static std::shared_ptr<CreativePropertyData> FromJson(const nlohmann::json& json,
                                                           const std::string& fileName);
     // Loads "Looks/Name(.json)" through Resources (cached).

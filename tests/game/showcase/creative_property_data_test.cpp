@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/data_error.h"
+#include "engine/render/shader.h"
 #include "showcase_fixture.h"
 
 namespace showcase_test {
@@ -55,6 +56,77 @@ TEST_F(CreativePropertyDataTest, BadFilesFailNamingTheFileAndTheField) {
             EXPECT_EQ(std::string(e.what()).rfind("Looks/Bad.json", 0), 0u) << e.what();
         }
     }
+}
+
+// Whatever a hostile or broken file holds, the designer gets a data error naming the file and
+// the field, never an exception from deeper down.
+TEST_F(CreativePropertyDataTest, HostileValuesAreDataErrorsNamingTheField) {
+    struct Case {
+        const char* json;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"_creativeSkyboxType": 1.5})", "_creativeSkyboxType"},
+        {R"({"_creativeSkyboxType": 1e300})", "_creativeSkyboxType"},
+        {R"({"_creativeSkyboxType": 2147483648})", "_creativeSkyboxType"},
+        {R"({"_creativeSkyboxType": 18446744073709551615})", "_creativeSkyboxType"},
+        {R"({"_creativeSkyboxType": -9223372036854775808})", "_creativeSkyboxType"},
+        {R"({"_creativeFogType": true})", "_creativeFogType"},
+        {R"({"_creativeFogType": null})", "_creativeFogType"},
+        {R"({"_creativeSeaType": [1]})", "_creativeSeaType"},
+        {R"({"_creativeBuildingType": {"a": 1}})", "_creativeBuildingType"},
+        {R"({"_fogColor": [1, 2]})", "_fogColor"},
+        {R"({"_fogColor": [1, "a", 3]})", "_fogColor"},
+        {R"({"_fogColor": [1e39, 0, 0]})", "_fogColor"},
+        {R"({"_fogColor": {}})", "_fogColor"},
+        {R"({"_fogColor": "#"})", "_fogColor"},
+        {R"({"_skybox": 5})", "_skybox"},
+        {R"({"_skybox": ["Materials/SeaAuthored"]})", "_skybox"},
+        {R"({"_skybox": "Materials/NotThere"})", "_skybox"},
+        {R"({"_skybox": "../../../etc/passwd"})", "_skybox"},
+        {R"({"_seaMaterial": ""})", "_seaMaterial"},
+        {R"({"version": "1"})", "version"},
+        {R"({"version": 1e300})", "version"},
+        {R"({"version": 18446744073709551615})", "version"},
+        {R"({"version": null})", "version"},
+        {R"({"version": 1, "version2": 1})", "version2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        nlohmann::json document = nlohmann::json::parse(c.json, nullptr, false);
+        ASSERT_FALSE(document.is_discarded());
+        try {
+            CreativePropertyData::FromJson(document, "Looks/Bad.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Looks/Bad.json: /: CreativePropertyData.", 0), 0u) << message;
+            EXPECT_NE(message.find(c.field), std::string::npos) << message;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a data error: " << e.what();
+        }
+    }
+}
+
+TEST_F(CreativePropertyDataTest, AMaterialThatFailsToLoadIsADataErrorOfItsField) {
+    // A material loader that fails the way a library does, not with a data error of its own.
+    engine::Resources::SetLoader<engine::Material>(
+        [](const std::string&) -> std::shared_ptr<engine::Material> {
+            const std::string shader = nlohmann::json(5).get<std::string>();
+            return std::make_shared<engine::Material>(engine::Shader::Find(shader));
+        });
+    std::string message;
+    try {
+        CreativePropertyData::FromJson(nlohmann::json::parse(R"({"_seaMaterial": "Materials/Broken"})"),
+                                       "Looks/Bad.json");
+    } catch (const engine::DataError& e) {
+        message = e.what();
+    } catch (const std::exception& e) {
+        message = std::string("not a data error: ") + e.what();
+    }
+    engine::Material::RegisterLoader();
+    EXPECT_EQ(message.rfind("Looks/Bad.json: /: CreativePropertyData._seaMaterial: cannot be read", 0), 0u)
+        << message;
 }
 
 TEST_F(CreativePropertyDataTest, TheLoaderReadsLooksByPathWithOrWithoutTheExtension) {
