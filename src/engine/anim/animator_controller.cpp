@@ -1,7 +1,11 @@
 #include "engine/anim/animator_controller.h"
 
+#include <limits>
+#include <optional>
+
 #include "engine/anim/pose_clip.h"
 #include "engine/data/data_error.h"
+#include "engine/data/json_number.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -15,10 +19,19 @@ namespace {
 
 std::string ReadName(const nlohmann::json& o, const char* key, const std::string& file,
                      const std::string& where) {
-    const nlohmann::json got = o.is_object() ? o.value(key, nlohmann::json()) : o;
-    if (!got.is_string() || got.get<std::string>().empty())
-        Fail(file, where + "." + key, "expected a name", got);
-    return got.get<std::string>();
+    if (!o.is_object()) Fail(file, where, std::string("expected an object with \"") + key + "\"", o);
+    const auto it = o.find(key);
+    if (it == o.end() || !it->is_string() || it->get<std::string>().empty())
+        Fail(file, where + "." + key, "expected a name", it == o.end() ? nlohmann::json() : *it);
+    return it->get<std::string>();
+}
+
+// A number member that a float can hold, at least `min`; `expected` words the failure.
+float ReadFloat(const nlohmann::json& o, const char* key, float min, const std::string& file,
+                const std::string& where, const char* expected) {
+    const std::optional<float> value = RealNumber<float>(o[key]);
+    if (!value || *value < min) Fail(file, where + "." + key, expected, o[key]);
+    return *value;
 }
 
 const nlohmann::json& ReadList(const nlohmann::json& doc, const char* key, const std::string& file) {
@@ -54,6 +67,8 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& doc, const
         const auto& p = parameters[i];
         Parameter out;
         out.name = ReadName(p, "name", file, where);
+        if (p.contains("type") && !p["type"].is_string())
+            Fail(file, where + ".type", "expected \"bool\" or \"trigger\"", p["type"]);
         const std::string type = p.value("type", std::string("bool"));
         if (type == "trigger") {
             out.type = ParameterType::Trigger;
@@ -85,8 +100,8 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& doc, const
             throw DataError(file + ": " + where + ".clip: " + e.what());
         }
         if (s.contains("speed")) {
-            if (!s["speed"].is_number()) Fail(file, where + ".speed", "expected a number", s["speed"]);
-            out.speed = s["speed"].get<float>();
+            out.speed =
+                ReadFloat(s, "speed", std::numeric_limits<float>::lowest(), file, where, "expected a number");
         }
         if (c.FindState(out.name) >= 0)
             Fail(file, where + ".name", "expected a name not used before", s["name"]);
@@ -112,14 +127,11 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& doc, const
         out.to = c.FindState(ReadName(t, "to", file, where));
         if (out.to < 0) Fail(file, where + ".to", "expected a state name", t["to"]);
         if (t.contains("fadeSeconds")) {
-            if (!t["fadeSeconds"].is_number() || t["fadeSeconds"].get<float>() < 0)
-                Fail(file, where + ".fadeSeconds", "expected seconds, 0 or more", t["fadeSeconds"]);
-            out.fadeSeconds = t["fadeSeconds"].get<float>();
+            out.fadeSeconds = ReadFloat(t, "fadeSeconds", 0.0f, file, where, "expected seconds, 0 or more");
         }
         if (t.contains("exitTime")) {
-            if (!t["exitTime"].is_number())
-                Fail(file, where + ".exitTime", "expected a number", t["exitTime"]);
-            out.exitTime = t["exitTime"].get<float>();
+            out.exitTime = ReadFloat(t, "exitTime", std::numeric_limits<float>::lowest(), file, where,
+                                     "expected a number");
         }
         const auto conditions = t.value("conditions", nlohmann::json::array());
         if (!conditions.is_array()) Fail(file, where + ".conditions", "expected a list", conditions);

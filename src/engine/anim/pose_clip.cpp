@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/transform.h"
 #include "engine/data/data_error.h"
+#include "engine/data/json_number.h"
 
 namespace engine {
 
@@ -16,9 +18,21 @@ namespace {
 }
 
 glm::vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const std::string& field) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        Fail(file, field, "expected [x, y, z]", j);
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    if (!j.is_array() || j.size() != 3) Fail(file, field, "expected [x, y, z]", j);
+    glm::vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<float> value = RealNumber<float>(j[i]);
+        if (!value) Fail(file, field, "expected [x, y, z] of numbers a float can hold", j);
+        out[i] = *value;
+    }
+    return out;
+}
+
+// Seconds that a float can hold, at least `min`; nothing for anything else.
+std::optional<float> Seconds(const nlohmann::json& j, float min) {
+    const std::optional<float> value = RealNumber<float>(j);
+    if (!value || *value < min) return std::nullopt;
+    return value;
 }
 
 PoseClip::Track ReadTrack(const nlohmann::json& t, const std::string& file, const std::string& where) {
@@ -33,12 +47,13 @@ PoseClip::Track ReadTrack(const nlohmann::json& t, const std::string& file, cons
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         const std::string at = where + ".keys[" + std::to_string(k) + "]";
-        if (!key.is_object() || !key.contains("time") || !key["time"].is_number() ||
-            key["time"].get<float>() < 0)
+        if (!key.is_object()) Fail(file, at, "expected an object with \"time\"", key);
+        const std::optional<float> time = key.contains("time") ? Seconds(key["time"], 0.0f) : std::nullopt;
+        if (!time)
             Fail(file, at + ".time", "expected a time in seconds, 0 or more",
                  key.value("time", nlohmann::json()));
         PoseClip::Key out;
-        out.timeSeconds = key["time"].get<float>();
+        out.timeSeconds = *time;
         const bool hasPosition = key.contains("position");
         const bool hasRotation = key.contains("rotation");
         if (k == 0) {
@@ -77,9 +92,10 @@ PoseClip PoseClip::FromJson(const nlohmann::json& doc, const std::string& file) 
     }
     clip.m_duration = lastKey;
     if (doc.contains("duration")) {
-        if (!doc["duration"].is_number() || doc["duration"].get<float>() < lastKey)
+        const std::optional<float> duration = Seconds(doc["duration"], lastKey);
+        if (!duration)
             Fail(file, "duration", "expected seconds, at least the last key's time", doc["duration"]);
-        clip.m_duration = doc["duration"].get<float>();
+        clip.m_duration = *duration;
     }
     return clip;
 }

@@ -375,7 +375,9 @@ std::shared_ptr<AudioClip> ClipSynth::FromJson(const nlohmann::json& params, con
 }
 
 std::shared_ptr<AudioClip> ClipSynth::Load(const std::string& relativePath) {
-    return FromJson(Resources::LoadJson(relativePath), relativePath);
+    const bool named =
+        relativePath.size() >= 5 && relativePath.compare(relativePath.size() - 5, 5, ".json") == 0;
+    return FromJson(Resources::LoadJson(relativePath), named ? relativePath : relativePath + ".json");
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/data/resources.h"
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/data/json_reader.h"
 
 namespace engine {
 namespace {
@@ -24,18 +28,14 @@ std::map<std::string, nlohmann::json>& JsonCache() {
     return cache;
 }
 
-// Line and column of a byte offset, for syntax errors a designer can find.
-std::pair<int, int> LineAndColumn(const std::string& text, std::size_t offset) {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+// Whether `path` lies inside `folder`; both are already resolved.
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty() && std::next(f) == folder.end()) break;  // a trailing separator
+        if (p == path.end() || *p != *f) return false;
     }
-    return {line, column};
+    return true;
 }
 
 }  // namespace
@@ -45,7 +45,9 @@ void Resources::SetRoot(std::filesystem::path root) {
     ClearCache();
 }
 
-const std::filesystem::path& Resources::Root() { return RootPath(); }
+const std::filesystem::path& Resources::Root() {
+    return RootPath();
+}
 
 std::filesystem::path Resources::Resolve(const std::string& relativePath) {
     const std::filesystem::path relative(relativePath);
@@ -56,12 +58,26 @@ std::filesystem::path Resources::Resolve(const std::string& relativePath) {
     if (normal.empty() || *normal.begin() == "..") {
         throw DataError(relativePath + ": the path leaves the assets folder");
     }
-    return Root() / normal;
+    // A symlinked file or folder is confined as `../` is: what counts is where it really leads.
+    const std::filesystem::path full = Root() / normal;
+    std::error_code rootError, targetError;
+    const auto realRoot = std::filesystem::weakly_canonical(Root(), rootError);
+    const auto realTarget = std::filesystem::weakly_canonical(full, targetError);
+    if (rootError || targetError) {
+        throw DataError(relativePath + ": cannot follow the path (" +
+                        (rootError ? rootError : targetError).message() + ")");
+    }
+    if (!IsInside(realTarget, realRoot)) {
+        throw DataError(relativePath + ": the path leaves the assets folder (it leads to " +
+                        realTarget.string() + ")");
+    }
+    return full;
 }
 
 bool Resources::Exists(const std::string& relativePath) {
     try {
-        return std::filesystem::is_regular_file(Resolve(relativePath));
+        std::error_code error;
+        return std::filesystem::is_regular_file(Resolve(relativePath), error);
     } catch (const DataError&) {
         return false;
     }
@@ -69,6 +85,11 @@ bool Resources::Exists(const std::string& relativePath) {
 
 std::string Resources::ReadText(const std::string& relativePath) {
     const auto full = Resolve(relativePath);
+    std::error_code error;
+    if (std::filesystem::exists(full, error) && !std::filesystem::is_regular_file(full, error)) {
+        throw DataError(relativePath +
+                        ": not a regular file");  // a folder or a pipe would read as garbage or block
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) throw DataError(relativePath + ": file not found under " + Root().string());
     std::ostringstream text;
@@ -81,14 +102,8 @@ const nlohmann::json& Resources::LoadJson(const std::string& relativePath) {
     if (path.size() < 5 || path.substr(path.size() - 5) != ".json") path += ".json";
     auto& cache = JsonCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    const std::string text = ReadText(path);
-    try {
-        return cache[path] = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        const auto [line, column] = LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        throw DataError(path + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": JSON syntax error");
-    }
+    nlohmann::json parsed = JsonReader::Parse(ReadText(path), path);
+    return cache[path] = std::move(parsed);
 }
 
 void Resources::ClearCache() {

@@ -7,10 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/data/data_error.h"
 
@@ -21,11 +20,13 @@ public:
     // The assets folder; defaults to assets/ next to the executable.
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
-    // Full path of a file under the root; throws DataError for a path that leaves it.
+    // Full path of a file under the root; throws DataError for a path that leaves it, by `../`
+    // or through a symlinked file or folder that leads outside the real assets folder.
     static std::filesystem::path Resolve(const std::string& relativePath);
     static bool Exists(const std::string& relativePath);
     static std::string ReadText(const std::string& relativePath);  // throws DataError
-    // Parsed JSON, cached; `name` without ".json" is accepted. Syntax errors name line and column.
+    // Parsed JSON, cached; `name` without ".json" is accepted. Read through JsonReader, so
+    // syntax errors name line and column, and duplicate keys or deep nesting are refused.
     static const nlohmann::json& LoadJson(const std::string& relativePath);
     static void ClearCache();
 
@@ -42,7 +43,8 @@ public:
     static std::shared_ptr<R> Load(const std::string& relativePath) {
         const std::type_index type(typeid(R));
         auto& cache = Cache()[type];
-        if (auto it = cache.find(relativePath); it != cache.end()) return std::any_cast<std::shared_ptr<R>>(it->second);
+        if (auto it = cache.find(relativePath); it != cache.end())
+            return std::any_cast<std::shared_ptr<R>>(it->second);
         auto found = Loaders().find(type);
         if (found == Loaders().end()) throw DataError(relativePath + ": no loader for this kind of resource");
         auto resource = std::any_cast<Loader<R>>(found->second)(relativePath);

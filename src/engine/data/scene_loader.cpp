@@ -13,6 +13,9 @@ namespace {
 
 using nlohmann::json;
 constexpr int kMaxTemplateDepth = 16;
+// The main scene builds under 700 objects in one load and a level about 500; a file that asks
+// for far more (a crowd of 100 000) is a mistake, and would stall the physics set-up for minutes.
+constexpr int kMaxObjectsPerLoad = 20000;
 
 // One file's id table; a template instance opens a scope of its own.
 struct Scope {
@@ -42,7 +45,8 @@ public:
         return scope;
     }
 
-    SceneObject& Build(const json& o, SceneObject* parent, Scope& scope, const std::string& parentPath, int depth) {
+    SceneObject& Build(const json& o, SceneObject* parent, Scope& scope, const std::string& parentPath,
+                       int depth) {
         ReadContext& ctx = *scope.ctx;
         ctx.objectPath = parentPath;
         ctx.field = "object";
@@ -50,10 +54,12 @@ public:
         if (o.contains("template")) return BuildInstance(o, parent, scope, parentPath, depth);
 
         const std::string name = ReadString(o, "name", "Object", ctx);
-        SceneObject& object = m_world.CreateObject(name, parent);
-        if (parent == topParent) roots.push_back(&object);
         const std::string path = parentPath + "/" + name;
         ctx.objectPath = path;
+        CheckRoomForAnObject(ctx, "object");
+        ++m_objectCount;
+        SceneObject& object = m_world.CreateObject(name, parent);
+        if (parent == topParent) roots.push_back(&object);
         RegisterId(o, object, scope);
         ReadObjectFields(o, object, ctx);
         if (o.contains("components")) {
@@ -76,15 +82,18 @@ public:
     }
 
 private:
-    SceneObject& BuildInstance(const json& o, SceneObject* parent, Scope& scope, const std::string& parentPath,
-                               int depth) {
+    SceneObject& BuildInstance(const json& o, SceneObject* parent, Scope& scope,
+                               const std::string& parentPath, int depth) {
         ReadContext& ctx = *scope.ctx;
         ctx.field = "template";
         if (!o["template"].is_string()) ctx.Fail("expected a template path", o["template"]);
-        if (depth >= kMaxTemplateDepth) ctx.Fail("templates nest too deeply (a template that includes itself?)");
+        if (depth >= kMaxTemplateDepth)
+            ctx.Fail("templates nest too deeply (a template that includes itself?)");
         const std::string templatePath = o["template"].get<std::string>();
-        ctx.objectPath = parentPath + "/" + (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                                         : templatePath);
+        ctx.objectPath =
+            parentPath + "/" +
+            (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : templatePath);
+        CheckRoomForAnObject(ctx, "template");
         const json* root = nullptr;
         std::string file;
         try {
@@ -107,6 +116,15 @@ private:
         if (o.contains("overrides")) ApplyOverrides(o["overrides"], object, ctx);
         BuildChildren(o, object, scope, ctx.objectPath, depth);
         return object;
+    }
+
+    // Fails once the load has built its share of objects, naming the place in the loaded file
+    // (not in a template it instantiates) where it ran out.
+    void CheckRoomForAnObject(ReadContext& ctx, const char* field) {
+        if (m_objectCount < kMaxObjectsPerLoad) return;
+        ReadContext& loaded = m_contexts.front();
+        if (&ctx == &loaded) ctx.field = field;
+        loaded.Fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load");
     }
 
     static std::string NormalisedJsonPath(const std::string& path) {
@@ -143,7 +161,8 @@ private:
         for (const json& child : children) Build(child, &object, scope, path, depth);
     }
 
-    static std::string ReadString(const json& o, const char* key, const std::string& fallback, ReadContext& ctx) {
+    static std::string ReadString(const json& o, const char* key, const std::string& fallback,
+                                  ReadContext& ctx) {
         if (!o.contains(key)) return fallback;
         ctx.field = key;
         std::string value;
@@ -152,8 +171,8 @@ private:
     }
 
     void ReadObjectFields(const json& o, SceneObject& object, ReadContext& ctx) {
-        static const char* kKnown[] = {"name", "id", "tag", "layer", "active", "transform", "components",
-                                       "children", "template", "overrides"};
+        static const char* kKnown[] = {"name",      "id",         "tag",      "layer",    "active",
+                                       "transform", "components", "children", "template", "overrides"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool known = false;
             for (const char* k : kKnown) known = known || it.key() == k;
@@ -196,7 +215,9 @@ private:
             } else if (it.key() == "scale") {
                 glm::vec3 s;
                 if (it.value().is_number()) {
-                    s = glm::vec3(it.value().get<float>());
+                    float uniform = 1.0f;
+                    FieldTraits<float>::Read(it.value(), uniform, ctx);
+                    s = glm::vec3(uniform);
                 } else {
                     FieldTraits<glm::vec3>::Read(it.value(), s, ctx);
                 }
@@ -221,7 +242,8 @@ private:
 
     static void ApplyOverrides(const json& overrides, SceneObject& root, ReadContext& ctx) {
         ctx.field = "overrides";
-        if (!overrides.is_object()) ctx.Fail("expected {\"Type\": {...}, \"Child/Path:Type\": {...}}", overrides);
+        if (!overrides.is_object())
+            ctx.Fail("expected {\"Type\": {...}, \"Child/Path:Type\": {...}}", overrides);
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
             std::string key = it.key();
             SceneObject* target = &root;
@@ -240,6 +262,7 @@ private:
     }
 
     World& m_world;
+    int m_objectCount = 0;
     std::deque<ReadContext> m_contexts;
     std::deque<Scope> m_scopes;
 };
@@ -279,12 +302,13 @@ std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std
 
 std::vector<SceneObject*> SceneLoader::LoadScene(World& world, const std::string& path) {
     const json& document = Resources::LoadJson(path);
-    const std::string file = (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
+    const std::string file =
+        (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
     return LoadDocument(world, document, file);
 }
 
-std::vector<SceneObject*> SceneLoader::LoadDocument(World& world, const json& document, const std::string& file,
-                                                    SceneObject* parent) {
+std::vector<SceneObject*> SceneLoader::LoadDocument(World& world, const json& document,
+                                                    const std::string& file, SceneObject* parent) {
     if (!document.is_object() || !document.contains("objects")) {
         throw DataError(file + ": expected {\"objects\": [...]} at the top");
     }
@@ -293,7 +317,8 @@ std::vector<SceneObject*> SceneLoader::LoadDocument(World& world, const json& do
 
 SceneObject& SceneLoader::Instantiate(World& world, const std::string& path, SceneObject* parent) {
     const json& document = Resources::LoadJson(path);
-    const std::string file = (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
+    const std::string file =
+        (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
     const json wrapped = document.contains("objects") ? document["objects"] : json::array({document});
     return *LoadRoots(world, wrapped, file, parent, true).front();
 }

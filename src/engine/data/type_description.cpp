@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/data_warnings.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,13 @@ void ReadContext::Fail(const std::string& expected, const nlohmann::json& got) c
     throw DataError(Where() + ": " + expected + ", got " + Describe(got));
 }
 
-void ReadContext::Fail(const std::string& message) const { throw DataError(Where() + ": " + message); }
+void ReadContext::Fail(const std::string& message) const {
+    throw DataError(Where() + ": " + message);
+}
+
+void ReadContext::Warn(const std::string& message) const {
+    DataWarnings::Report(Where() + ": " + message);
+}
 
 std::function<void()> ReadContext::WithWhere(std::function<void()> fn) {
     return [this, f = file, o = objectPath, fl = field, fn = std::move(fn)]() {
@@ -59,8 +66,9 @@ void FieldTraits<Color>::Read(const nlohmann::json& j, Color& out, ReadContext& 
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail("expected a colour [r, g, b, a]", j);
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected a colour [r, g, b, a]", j);
-        parts[i] = j[i].get<float>();
+        const std::optional<float> part = RealNumber<float>(j[i]);
+        if (!part) ctx.Fail("expected a colour [r, g, b, a]", j);
+        parts[i] = *part;
     }
     out = Color(parts[0], parts[1], parts[2], parts[3]);
 }

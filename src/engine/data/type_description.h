@@ -3,21 +3,25 @@
 // static `Describe(Describer<T>&)`, under the names the data files use; the one
 // description serves scene loading, template instances and overrides.
 //
-//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels", &GameController::_levels); }
+//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels",
+//   &GameController::_levels); }
+#include <algorithm>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/data_error.h"
+#include "engine/data/json_number.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -33,6 +37,8 @@ public:
     std::string Where() const { return file + ": " + objectPath + ": " + field; }
     [[noreturn]] void Fail(const std::string& expected, const nlohmann::json& got) const;
     [[noreturn]] void Fail(const std::string& message) const;
+    // A problem the load survives: reported with file, object and field, and collected.
+    void Warn(const std::string& message) const;
 
     // Runs after every object of the batch exists (reference resolution).
     void Defer(std::function<void()> fn) { deferred.push_back(WithWhere(std::move(fn))); }
@@ -51,6 +57,12 @@ private:
 // How a field type is read from JSON. Specialised below for every supported type.
 template <class T, class Enable = void>
 struct FieldTraits;
+
+// "a whole number from -2147483648 to 2147483647": the range a number field accepts.
+template <class T>
+std::string RangeText(const char* what, T min, T max) {
+    return std::string(what) + " from " + nlohmann::json(min).dump() + " to " + nlohmann::json(max).dump();
+}
 
 struct FieldInfo {
     std::string name;
@@ -73,20 +85,41 @@ public:
     explicit Describer(TypeDescription& description) : m_description(description) {}
 
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    Describer& Field(std::string name, F C::*member) {
-        m_description.fields.push_back({std::move(name), [member](void* object, const nlohmann::json& value,
-                                                                  ReadContext& ctx) {
-                                            T* self = static_cast<T*>(object);
-                                            FieldTraits<F>::Read(value, static_cast<C*>(self)->*member, ctx);
-                                        }});
+    requires std::is_base_of_v<C, T> Describer& Field(std::string name, F C::*member) {
+        m_description.fields.push_back(
+            {std::move(name), [member](void* object, const nlohmann::json& value, ReadContext& ctx) {
+                 T* self = static_cast<T*>(object);
+                 FieldTraits<F>::Read(value, static_cast<C*>(self)->*member, ctx);
+             }});
+        return *this;
+    }
+
+    // A number field that only takes values from `min` to `max`: for counts and sizes that
+    // drive allocations or loops, where a typo must fail instead of hanging the game.
+    template <class F, class C>
+    requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F> Describer& FieldWithin(std::string name,
+                                                                                       F C::*member, F min,
+                                                                                       F max) {
+        m_description.fields.push_back(
+            {std::move(name),
+             [member, min, max](void* object, const nlohmann::json& value, ReadContext& ctx) {
+                 F read{};
+                 FieldTraits<F>::Read(value, read, ctx);
+                 if (read < min || read > max) {
+                     ctx.Fail(
+                         RangeText(std::is_integral_v<F> ? "expected a whole number" : "expected a number",
+                                   min, max),
+                         value);
+                 }
+                 T* self = static_cast<T*>(object);
+                 static_cast<C*>(self)->*member = read;
+             }});
         return *this;
     }
 
     // Includes the fields of a described base class.
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& Base() {
+    requires std::is_base_of_v<B, T> Describer& Base() {
         TypeDescription inner;
         Describer<B> d(inner);
         B::Describe(d);
@@ -105,7 +138,9 @@ private:
 };
 
 template <class T>
-concept Described = requires(Describer<T>& d) { T::Describe(d); };
+concept Described = requires(Describer<T>& d) {
+    T::Describe(d);
+};
 
 // Reads every member of a JSON object into a described record; unknown names fail.
 void ReadDescribed(const TypeDescription& description, void* object, const nlohmann::json& value,
@@ -135,15 +170,14 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            out = j.get<T>();
-            return;
+        if (!j.is_number()) ctx.Fail("expected a whole number", j);
+        const std::optional<T> value = WholeNumber<T>(j);
+        if (!value) {
+            ctx.Fail(RangeText("expected a whole number", std::numeric_limits<T>::min(),
+                               std::numeric_limits<T>::max()),
+                     j);
         }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            out = static_cast<T>(j.get<double>());
-            return;
-        }
-        ctx.Fail("expected a whole number", j);
+        out = *value;
     }
 };
 
@@ -151,7 +185,11 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number", j);
-        out = j.get<T>();
+        const std::optional<T> value = RealNumber<T>(j);
+        if (!value)
+            ctx.Fail("expected a number of at most ±" + nlohmann::json(std::numeric_limits<T>::max()).dump(),
+                     j);
+        out = *value;
     }
 };
 
@@ -159,7 +197,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an enumeration value (a whole number)", j);
-        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        const auto value = WholeNumber<std::underlying_type_t<T>>(j);
+        if (!value) ctx.Fail("expected an enumeration value (a whole number) of this field's range", j);
+        out = static_cast<T>(*value);
     }
 };
 
@@ -176,7 +216,9 @@ void ReadFloats(const nlohmann::json& j, float* out, ReadContext& ctx, const cha
     if (!j.is_array() || j.size() != N) ctx.Fail(std::string("expected ") + what, j);
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what, j);
-        out[i] = j[i].get<float>();
+        const std::optional<float> value = RealNumber<float>(j[i]);
+        if (!value) ctx.Fail(std::string("expected ") + what + " of numbers a float can hold", j);
+        out[i] = *value;
     }
 }
 
@@ -250,7 +292,8 @@ struct FieldTraits<Ref<T>> {
             out = nullptr;
             return;
         }
-        if (!j.is_string() || j.get<std::string>().rfind('@', 0) != 0) ctx.Fail("expected a reference \"@id\"", j);
+        if (!j.is_string() || j.get<std::string>().rfind('@', 0) != 0)
+            ctx.Fail("expected a reference \"@id\"", j);
         ctx.Defer([&out, j, &ctx]() {
             std::string typeName;
             SceneObject* object = ResolveReference(j, ctx, &typeName);
@@ -263,7 +306,8 @@ struct FieldTraits<Ref<T>> {
                 } else {
                     target = object->template Get<T>();
                 }
-                if (!target) ctx.Fail("the object " + j.get<std::string>() + " has no component of the needed type");
+                if (!target)
+                    ctx.Fail("the object " + j.get<std::string>() + " has no component of the needed type");
                 out = target;
             }
         });
@@ -272,7 +316,7 @@ struct FieldTraits<Ref<T>> {
 
 // Records with their own Describe (nested data such as a pool entry).
 template <class T>
-    requires Described<T>
+requires Described<T>
 struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         ReadDescribed(DescriptionOf<T>(), &out, j, ctx);
@@ -288,8 +332,7 @@ concept SerializedMap = requires(T& t) {
 };
 
 template <class T>
-    requires SerializedMap<T> && (!Described<T>)
-struct FieldTraits<T> {
+requires SerializedMap<T> &&(!Described<T>)struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         if (!j.is_object() || !j.contains("keyData") || !j.contains("valueData"))
             ctx.Fail("expected {\"keyData\": [...], \"valueData\": [...]}", j);
@@ -299,7 +342,14 @@ struct FieldTraits<T> {
         ctx.field = field + ".valueData";
         FieldTraits<decltype(out.valueData)>::Read(j["valueData"], out.valueData, ctx);
         ctx.field = field;
-        if (out.keyData.size() != out.valueData.size()) ctx.Fail("keyData and valueData differ in length");
+        if (out.keyData.size() != out.valueData.size()) {
+            // The map is built from the pairs both lists give; the rest is left out, and said so.
+            ctx.Warn("keyData has " + std::to_string(out.keyData.size()) + " entries and valueData " +
+                     std::to_string(out.valueData.size()) + "; the " +
+                     std::to_string(std::max(out.keyData.size(), out.valueData.size()) -
+                                    std::min(out.keyData.size(), out.valueData.size())) +
+                     " without a partner are ignored");
+        }
         ctx.AfterResolve([&out]() { out.OnAfterDeserialize(); });
     }
 };

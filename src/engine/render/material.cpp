@@ -1,8 +1,10 @@
 #include "engine/render/material.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/data/data_error.h"
+#include "engine/data/json_number.h"
 #include "engine/data/resources.h"
 #include "engine/render/gl_context.h"
 
@@ -23,14 +25,23 @@ std::shared_ptr<Texture> WhiteTexture() {
     throw DataError(file + ": " + key + ": " + message);
 }
 
+// A number that a float can hold (1e39 would become infinity in the shader).
+float ReadFloat(const nlohmann::json& value, const std::string& file, const std::string& key,
+                const char* expected) {
+    const std::optional<float> number = RealNumber<float>(value);
+    if (!number) Fail(file, key, std::string(expected) + ", got " + value.dump());
+    return *number;
+}
+
 glm::vec4 ReadVector(const nlohmann::json& value, const std::string& file, const std::string& key) {
-    if (value.is_number()) return glm::vec4(value.get<float>(), 0, 0, 0);
+    constexpr const char* kExpected = "expected 1 to 4 numbers that a float can hold";
+    if (value.is_number()) return glm::vec4(ReadFloat(value, file, key, kExpected), 0, 0, 0);
     if (!value.is_array() || value.empty() || value.size() > 4)
         Fail(file, key, "expected 1 to 4 numbers, got " + value.dump());
     glm::vec4 out(0.0f);
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number()) Fail(file, key, "expected 1 to 4 numbers, got " + value.dump());
-        out[static_cast<int>(i)] = value[i].get<float>();
+        out[static_cast<int>(i)] = ReadFloat(value[i], file, key, kExpected);
     }
     return out;
 }
@@ -101,7 +112,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& json, const s
     }
     for (const auto& [name, value] : Section(json, "floats", file).items()) {
         if (!value.is_number()) Fail(file, "floats." + name, "expected a number, got " + value.dump());
-        material->SetFloat(name, value.get<float>());
+        material->SetFloat(
+            name, ReadFloat(value, file, "floats." + name, "expected a number that a float can hold"));
     }
     for (const auto& [name, value] : Section(json, "vectors", file).items()) {
         material->SetVector(name, ReadVector(value, file, "vectors." + name));
@@ -135,9 +147,11 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& json, const s
         }
     }
     if (json.contains("queue")) {
-        if (!json["queue"].is_number_integer())
-            Fail(file, "queue", "expected a whole number, got " + json["queue"].dump());
-        material->SetQueue(json["queue"].get<int>());
+        const std::optional<int> queue =
+            json["queue"].is_number_integer() ? WholeNumber<int>(json["queue"]) : std::nullopt;
+        if (!queue)
+            Fail(file, "queue", "expected a whole number that an int can hold, got " + json["queue"].dump());
+        material->SetQueue(*queue);
     }
     return material;
 }

@@ -38,7 +38,7 @@ float Noise(float x, float y, int seed) {
 
 void Terrain::Describe(Describer<Terrain>& d) {
     d.Field("size", &Terrain::m_size)
-        .Field("resolution", &Terrain::m_resolution)
+        .FieldWithin("resolution", &Terrain::m_resolution, 2, kMaxResolution)
         .Field("heights", &Terrain::m_heights)
         .Field("noiseAmplitude", &Terrain::m_noiseAmplitude)
         .Field("noiseScale", &Terrain::m_noiseScale)

@@ -5,6 +5,7 @@
 //        "noiseAmplitude": 0.3, "noiseScale": 8, "seed": 1, "material": "Materials/Ground"}
 // Heights are 0..1 fractions of size.y, row by row along +Z; an empty list is flat, and
 // noise adds gentle bumps on top. Texture coordinates run 0..1 over the rectangle.
+// The resolution is 2 to kMaxResolution samples a side.
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -16,6 +17,10 @@ namespace engine {
 
 class Terrain : public Renderable {
 public:
+    // Shipped ground pieces use 33; 1025² samples already make a mesh of two million triangles,
+    // and a typo such as 2^31 - 1 would otherwise try to allocate the whole machine.
+    static constexpr int kMaxResolution = 1025;
+
     static void Describe(Describer<Terrain>& d);
 
     std::shared_ptr<Mesh> GetMesh() override;  // built once from the fields

@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/data/data_error.h"
@@ -104,8 +105,11 @@ Texture::~Texture() {
 
 void Texture::RegisterLoader() {
     Resources::SetLoader<Texture>([](const std::string& path) {
-        if (!Resources::Exists(path)) throw DataError(path + ": texture file not found");
-        auto texture = FromFile(Resources::Resolve(path).string(), path);
+        const std::filesystem::path full = Resources::Resolve(path);  // refuses paths that leave the assets
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(full, error))
+            throw DataError(path + ": texture file not found");
+        auto texture = FromFile(full.string(), path);
         texture->SetFilter(TextureFilter::Trilinear);
         return texture;
     });
@@ -119,6 +123,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& relativePath) {
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path, const std::string& shownName) {
     int w = 0, h = 0, channels = 0;
+    // The header is checked before decoding, so a file claiming 65535 × 65535 fails at once.
+    if (stbi_info(path.c_str(), &w, &h, &channels) && (w > kMaxSize || h > kMaxSize)) {
+        throw DataError(shownName + ": the image is " + std::to_string(w) + " × " + std::to_string(h) +
+                        " texels; a texture is at most " + std::to_string(kMaxSize) + " a side");
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) throw DataError(shownName + ": not a readable image (" + stbi_failure_reason() + ")");
     std::unique_ptr<stbi_uc, void (*)(void*)> owned(data, stbi_image_free);

@@ -22,6 +22,10 @@ enum class TextureWrap { Repeat, Clamp, Mirror };
 
 class Texture {
 public:
+    // Shipped images are at most 512 a side, and 4096 is what every phone GPU still takes; a
+    // larger image file is a mistake that would cost hundreds of megabytes to decode.
+    static constexpr int kMaxSize = 4096;
+
     // An empty or filled texture. `pixels` holds width*height texels of the format
     // (bytes for RGBA8 / R8, floats for RGBA32F) or is null for undefined contents.
     // Without a current GL context (logic tests, tools) the texels are kept and uploaded
@@ -32,7 +36,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // A PNG (or any stb_image format) under assets, e.g. "Textures/Snow.png"; throws
-    // DataError naming the file when it is missing or not an image. Cached by Resources.
+    // DataError naming the file when it is missing, not an image or larger than kMaxSize a
+    // side. Cached by Resources.
     static std::shared_ptr<Texture> Load(const std::string& relativePath);
     static void RegisterLoader();  // lets fields of type shared_ptr<Texture> name image paths
     // Decodes an image file from disk (no cache); throws DataError on failure.

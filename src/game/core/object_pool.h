@@ -20,14 +20,19 @@
 
 class ObjectPool : public Singleton<ObjectPool> {
 public:
+    // The shipped scene pools at most 20 copies of a kind; each copy is a template load, so
+    // a typo of millions would keep the game loading for hours.
+    static constexpr int kMaxPoolSize = 1000;
+
     // One kind's copies and how to make more.
     struct Pool {
         std::vector<engine::Ref<engine::SceneObject>> PooledObjects;  // creation order; rebuilt at start
         std::string ObjectPoolTemplate;  // template file copied, e.g. "Templates/CoinIcon"
-        int PoolSize = 0;                // copies made when the pool is created
+        int PoolSize = 0;                // copies made when the pool is created, 0 to kMaxPoolSize
 
         static void Describe(engine::Describer<Pool>& d) {
-            d.Field("ObjectPoolTemplate", &Pool::ObjectPoolTemplate).Field("PoolSize", &Pool::PoolSize);
+            d.Field("ObjectPoolTemplate", &Pool::ObjectPoolTemplate)
+                .FieldWithin("PoolSize", &Pool::PoolSize, 0, kMaxPoolSize);
         }
     };
     class PoolDictionary : public SerializedDictionary<PoolObjectType, Pool> {};

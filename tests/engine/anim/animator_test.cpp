@@ -273,7 +273,34 @@ INSTANTIATE_TEST_SUITE_P(
             "", "conditions[0].parameter"},
         BadDoc{"MissingClipFile", R"({ "states": [ { "name": "A", "clip": "Animations/NoSuchClip" } ] })", "",
                "states[0].clip"},
-        BadDoc{"NoStates", R"({ "states": [] })", "", "states: expected at least one state"}),
+        BadDoc{"NoStates", R"({ "states": [] })", "", "states: expected at least one state"},
+        BadDoc{
+            "ParameterTypeNotAWord",
+            R"({ "parameters": [ { "name": "Run", "type": 5 } ], "states": [ { "name": "A", "clip": "Test/Rest" } ] })",
+            "", "parameters[0].type: expected \"bool\" or \"trigger\", got 5"},
+        BadDoc{"ParameterNotAnObject",
+               R"({ "parameters": [ "Run" ], "states": [ { "name": "A", "clip": "Test/Rest" } ] })", "",
+               "parameters[0]: expected an object with \"name\", got \"Run\""},
+        BadDoc{"StateNotAnObject", R"({ "states": [ "Test/Rest" ] })", "",
+               "states[0]: expected an object with \"name\", got \"Test/Rest\""},
+        BadDoc{"SpeedBeyondAFloat",
+               R"({ "states": [ { "name": "A", "clip": "Test/Rest", "speed": 1e39 } ] })", "",
+               "states[0].speed: expected a number, got 1e+39"},
+        BadDoc{
+            "FadeBeyondAFloat",
+            R"({ "states": [ { "name": "A", "clip": "Test/Rest" } ], "transitions": [ { "from": "*", "to": "A", "exitTime": 1, "fadeSeconds": -1e300 } ] })",
+            "", "transitions[0].fadeSeconds: expected seconds, 0 or more"},
+        BadDoc{"KeyTimeBeyondAFloat", "",
+               R"({ "tracks": [ { "bone": "ArmL", "keys": [ { "time": 1e39, "rotation": [0,0,0] } ] } ] })",
+               "tracks[0].keys[0].time: expected a time in seconds, 0 or more, got 1e+39"},
+        BadDoc{
+            "RotationBeyondAFloat", "",
+            R"({ "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotation": [0, 1e300, 0] } ] } ] })",
+            "tracks[0].keys[0].rotation: expected [x, y, z] of numbers a float can hold"},
+        BadDoc{
+            "DurationBeyondAFloat", "",
+            R"({ "duration": 1e39, "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotation": [0,0,0] } ] } ] })",
+            "duration: expected seconds, at least the last key's time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

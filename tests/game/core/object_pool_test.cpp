@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/data/data_error.h"
 #include "game/flow/content_base.h"
 #include "game/flow/level_base.h"
 #include "game/flow/spine_test_world.h"
@@ -128,6 +129,25 @@ TEST_F(ObjectPoolTest, AnUnusableTemplateGivesEmptyStandInsInsteadOfStoppingTheG
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->Components().empty());
     EXPECT_EQ(pool.Spawn<ContentBase>(PoolObjectType::FeverSound, {0, 0, 0}), nullptr);
+}
+
+TEST_F(ObjectPoolTest, AHugeOrNegativePoolSizeFailsTheSceneNamingTheFieldBeforeAnyCopyIsMade) {
+    for (const int size : {ObjectPool::kMaxPoolSize + 1, 2000000000, -1}) {
+        SCOPED_TRACE(size);
+        try {
+            LoadPool(size, 0);
+            ADD_FAILURE() << "loaded a pool of " << size;
+        } catch (const engine::DataError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Test.json: /Pool: ObjectPool.Dictionary.valueData[0].PoolSize: "
+                      "expected a whole number from 0 to 1000, got " +
+                          std::to_string(size));
+        }
+        EXPECT_EQ(world.World().ObjectCount(), 0u);
+    }
+    ObjectPool& pool = LoadPool(ObjectPool::kMaxPoolSize, 0);  // the limit itself is allowed
+    EXPECT_EQ(Copies(pool, PoolObjectType::CurrencyIcon).size(),
+              static_cast<std::size_t>(ObjectPool::kMaxPoolSize));
 }
 
 TEST_F(ObjectPoolTest, AKindWithoutAPoolIsAConfigurationError) {

@@ -5,6 +5,13 @@
 #include <map>
 #include <string>
 
+#include "engine/data/component_registry.h"
+#include "engine/data/data_warnings.h"
+#include "engine/physics/physics_module.h"
+#include "game/core/object_pool.h"
+#include "game/flow/spine_test_world.h"
+#include "game/game_module.h"
+
 namespace {
 
 using Dictionary = SerializedDictionary<int, std::string>;
@@ -53,6 +60,51 @@ TEST(SerializedDictionary, StoringAndLoadingAgainGivesTheSameMap) {
     loaded.valueData = d.valueData;
     loaded.OnAfterDeserialize();
     EXPECT_EQ(Sorted(loaded), Sorted(d));
+}
+
+// A scene's dictionary whose lists differ in length loads the pairs both lists give; the
+// surplus is ignored with a warning naming file, object and field, never a failed load.
+TEST(SerializedDictionary, ASceneWithListsOfDifferentLengthsLoadsAndWarns) {
+    SpineTestWorld world;
+    world.WriteAsset("Templates/Marker.json", nlohmann::json::parse(R"({"name": "Marker"})"));
+    engine::DataWarnings::Clear();
+    world.Load(nlohmann::json::parse(R"({"objects": [{"name": "Pool", "components": [
+        {"type": "ObjectPool", "Dictionary": {"keyData": [0, 1, 2],
+                                              "valueData": [{"ObjectPoolTemplate": "Templates/Marker", "PoolSize": 2}]}}]}]})"));
+    ObjectPool* pool = ObjectPool::Instance();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->Dictionary.size(), 1u);
+    EXPECT_EQ(pool->Dictionary.at(PoolObjectType::CurrencyIcon).PooledObjects.size(), 2u);
+    ASSERT_EQ(engine::DataWarnings::All().size(), 1u);
+    EXPECT_EQ(
+        engine::DataWarnings::All()[0],
+        "Test.json: /Pool: ObjectPool.Dictionary: keyData has 3 entries and valueData 1; the 2 without a "
+        "partner are ignored");
+    engine::DataWarnings::Clear();
+}
+
+// The shipped scenes and levels hold every dictionary as matching lists: loading them warns of nothing.
+TEST(SerializedDictionary, TheShippedScenesAndLevelsLoadWithoutAWarning) {
+    engine::Resources::SetRoot(SNOWROLL_ASSETS);
+    engine::RegisterEngineComponents();
+    RegisterGameComponents();
+    engine::LoadProject();
+    engine::DataWarnings::Clear();
+    {
+        engine::World world;
+        EXPECT_NO_THROW(engine::SceneLoader::LoadScene(world, "Scenes/Sample.json"));
+    }
+    engine::World world;
+    EXPECT_NO_THROW(engine::SceneLoader::LoadScene(world, "Scenes/Main.json"));
+    int levels = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Levels")) {
+        const std::string path = "Levels/" + entry.path().filename().string();
+        EXPECT_NO_THROW(engine::SceneLoader::Instantiate(world, path)) << path;
+        ++levels;
+    }
+    EXPECT_GE(levels, 4);
+    EXPECT_EQ(engine::DataWarnings::All(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "engine/data/data_warnings.h"
+
+#include <iostream>
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& List() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+}  // namespace
+
+void DataWarnings::Report(const std::string& message) {
+    std::cerr << "warning: " << message << "\n";
+    List().push_back(message);
+}
+
+const std::vector<std::string>& DataWarnings::All() {
+    return List();
+}
+
+void DataWarnings::Clear() {
+    List().clear();
+}
+
+}  // namespace engine
