@@ -9,6 +9,9 @@ void LevelBase::OnDisabled() {
 }
 
 void LevelBase::CompleteLevel(bool state, float delay) {
+    // A level has one result: a second end would reopen the result screen and pay again.
+    if (_result) return;
+    _result = state;
     // The timer holds only the outcome, so it fires even after this level is gone.
     engine::Tween::DelayedCall(delay, [state] {
         engine::EventLog::Write("level_completed", {{"success", state}});

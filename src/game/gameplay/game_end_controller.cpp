@@ -27,10 +27,21 @@ void GameEndController::StartRunning() {
     }
 }
 
+LevelBase* GameEndController::Level() const {
+    if (LevelBase* own = Object().FindInParents<LevelBase>()) return own;
+    const GameController* game = GameController::Instance();
+    return game ? game->CurrentLevel() : nullptr;
+}
+
+bool GameEndController::IsLevelOver() const {
+    const LevelBase* level = Level();
+    return level && level->HasResult();
+}
+
 void GameEndController::FinishGame() {
-    if (GameController* game = GameController::Instance()) {
-        if (LevelBase* level = game->CurrentLevel()) level->CompleteLevel(true, 0.0f);
-    }
+    LevelBase* level = Level();
+    if (level && level->HasResult()) return;  // a lost level is not turned into a win
+    if (level) level->CompleteLevel(true, 0.0f);
     if (ObjectPool* pool = ObjectPool::Instance())
         pool->Spawn<engine::SceneObject>(PoolObjectType::WinSound, GetTransform().Position());
 }

@@ -14,6 +14,9 @@ void GameEndTriggerBehaviour::OnTriggerEntered(engine::Collider& other) {
     if (_isTriggered) return;
     GameControl* ball = other.Object().Get<GameControl>();
     if (!ball) return;
+    // A ball that has lost keeps rolling in; it must not start the finish (a later shrink would count as a
+    // win).
+    if (ball->HasLost() || (_gameEndController && _gameEndController->IsLevelOver())) return;
     ball->IsGameEndStarted = true;
     _isTriggered = true;
     engine::EventLog::Write("game_end_started");

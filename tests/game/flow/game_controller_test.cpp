@@ -151,15 +151,21 @@ TEST_F(GameControllerTest, TheEndOfALevelClosesPopUpsAndOpensTheResultPanel) {
     EXPECT_FALSE(IsOpen("Start"));
     EXPECT_FALSE(IsOpen("Upgrade"));
     EXPECT_TRUE(IsOpen("NoInternet"));
-    // A second completion replaces the first result panel.
+    // The lost level stays lost: a later win (the finish line, the debug panel) opens nothing.
+    const std::size_t opened = world.Events("panel_opened").size();
+    controller.CurrentLevel()->CompleteLevel(true);
+    world.Step(3);
+    EXPECT_TRUE(IsOpen("Lose"));
+    EXPECT_FALSE(IsOpen("Win"));
+    EXPECT_EQ(world.Events("panel_opened").size(), opened);
+    const auto completed = world.Events("level_completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["success"], false);
+    // The rebuilt level has a result of its own to decide.
+    controller.CreateCurrentLevel();
     controller.CurrentLevel()->CompleteLevel(true);
     world.Step();
     EXPECT_TRUE(IsOpen("Win"));
-    EXPECT_FALSE(IsOpen("Lose"));
-    const auto completed = world.Events("level_completed");
-    ASSERT_EQ(completed.size(), 2u);
-    EXPECT_EQ(completed[0]["success"], false);
-    EXPECT_EQ(completed[1]["success"], true);
 }
 
 TEST_F(GameControllerTest, ADestroyedControllerNoLongerListens) {

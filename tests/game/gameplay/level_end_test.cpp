@@ -1,14 +1,16 @@
-// How a real level ends: the finish line and the size check each complete it at most
-// once, and neither stops the other. The level is built from its template by the game
-// controller, as in the game.
+// How a real level ends: the first end (the finish line or the size check) decides it,
+// and a ball that has lost stays lost however far it rolls. The level is built from its
+// template by the game controller, as in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/data/event_log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
@@ -115,7 +117,7 @@ protected:
     engine::RigidBody* body = nullptr;
 };
 
-TEST_F(LevelEndTest, FinishLineAndSizeCheckEachCompleteTheLevelAtMostOnce) {
+TEST_F(LevelEndTest, TheFirstEndDecidesTheLevelAndALostRunStaysLost) {
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -127,12 +129,17 @@ TEST_F(LevelEndTest, FinishLineAndSizeCheckEachCompleteTheLevelAtMostOnce) {
         {"the finish line crossed twice",
          {S::EnterFinishArea, S::CrossFinishLine, S::BackOnTheRun, S::CrossFinishLine},
          {true}},
+        // The first end decides: a second one (the size check or the line) changes nothing.
         {"shrunk in the finish area, then over the line",
          {S::EnterFinishArea, S::Shrink, S::CrossFinishLine, S::BackOnTheRun, S::CrossFinishLine},
-         {true, true}},
+         {true}},
         {"over the line, then shrunk",
          {S::EnterFinishArea, S::CrossFinishLine, S::Shrink, S::BackOnTheRun},
-         {true, true}},
+         {true}},
+        // A lost run is lost: rolling on into the finish area and over the line wins nothing.
+        {"shrunk on the run, then into the finish area and over the line",
+         {S::Shrink, S::EnterFinishArea, S::CrossFinishLine},
+         {false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +172,25 @@ TEST_F(LevelEndTest, TheEntryTriggerMarksTheBallOnceAndTheFinishLineOnlyAnswersT
     EXPECT_TRUE(ball->Get<GameControl>()->IsGameEndStarted);
     EXPECT_FALSE(finish->IsTriggered());
     EXPECT_TRUE(outcomes.empty());
+}
+
+// Repro on Forest: lost 10 units before the finish area, then won 4.1 s later at the line.
+TEST_F(LevelEndTest, ABallThatHasLostStartsNoCrowdAndWinsNothingAtTheLine) {
+    std::vector<std::string> events;
+    engine::EventLog::SetListener(
+        [&events](const nlohmann::json& record) { events.push_back(record["event"]); });
+    auto logged = [&events](const char* name) { return std::count(events.begin(), events.end(), name); };
+    Do(Step::Shrink);
+    ASSERT_TRUE(ball->Get<GameControl>()->HasLost());
+    Do(Step::EnterFinishArea);
+    EXPECT_FALSE(ball->Get<GameControl>()->IsGameEndStarted) << "a later shrink must not count as a win";
+    EXPECT_EQ(logged("game_end_started"), 0) << "the crowd does not start running";
+    Do(Step::CrossFinishLine);
+    Frames(30);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_TRUE(GameController::Instance()->CurrentLevel()->IsLost());
+    EXPECT_EQ(logged("level_completed"), 1);
+    engine::EventLog::SetListener(nullptr);
 }
 
 }  // namespace

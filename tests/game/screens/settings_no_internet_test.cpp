@@ -109,7 +109,8 @@ TEST_F(NoInternetPopUpTest, ALevelEndUnderThePopUpOpensTheResultButKeepsTheGameP
         SCOPED_TRACE(success ? "win" : "lose");
         canvas.OpenPopUp(PopUpType::Settings);
         canvas.OpenPopUp(PopUpType::NoInternet);
-        roots[1]->Get<LevelBase>()->CompleteLevel(success);
+        // A level ends once: each case ends a level of its own.
+        world->CreateObject(success ? "WonLevel" : "LostLevel").Add<LevelBase>().CompleteLevel(success);
         Step(3);
         EXPECT_EQ(canvas.CurrentPanel(), success ? PanelType::Win : PanelType::Lose);
         EXPECT_TRUE(roots[success ? 2 : 3]->IsActiveSelf());

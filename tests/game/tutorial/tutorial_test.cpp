@@ -253,7 +253,11 @@ TEST_F(TutorialTest, ACompletedLevelHidesTheHintBeforeTheResultPanelOpens) {
     for (bool success : {true, false}) {
         SCOPED_TRACE(success ? "win" : "lose");
         controller->Play(TutorialType::Tap, "Tap to Start", nullptr, true, 3.0f);
-        world.World().FindObject("Level")->Get<LevelBase>()->CompleteLevel(success);
+        // A level ends once: each case ends a level of its own.
+        world.World()
+            .CreateObject(success ? "WonLevel" : "LostLevel")
+            .Add<LevelBase>()
+            .CompleteLevel(success);
         world.Step(2);
         auto* panel = world.World().FindObject(success ? "Win" : "Lose")->Get<HintWatchingPanel>();
         ASSERT_EQ(panel->opens, 1);
