@@ -17,6 +17,10 @@ using nlohmann::json;
 
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kMaxClipSeconds = 60.0;  // a typo must not allocate gigabytes
+// Every layer, repeat and note is synthesised on its own: the music, the busiest shipped clip,
+// sums to 44 seconds of voices. A file asking for hours (1000 repeats of a minute-long tone)
+// would keep the loader busy for minutes, so the sum is capped too.
+constexpr double kMaxVoiceSeconds = 600.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Reads the members of one JSON object, naming file and place in every error and
@@ -162,6 +166,10 @@ public:
         if (startSeconds + seconds > kMaxClipSeconds)
             throw DataError(m_file + ": " + where + ": the clip would be longer than " +
                             std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds");
+        m_voiceSeconds += seconds;
+        if (m_voiceSeconds > kMaxVoiceSeconds)
+            throw DataError(m_file + ": " + where + ": the layers, repeats and notes add up to more than " +
+                            std::to_string(static_cast<int>(kMaxVoiceSeconds)) + " seconds of sound");
         const auto first = static_cast<std::size_t>(std::llround(startSeconds * kRate));
         const auto frames = static_cast<std::size_t>(std::ceil(seconds * kRate));
         if (m_samples.size() < first + frames) m_samples.resize(first + frames, 0.0);
@@ -172,6 +180,7 @@ public:
 private:
     const std::string& m_file;
     std::vector<double> m_samples;
+    double m_voiceSeconds = 0.0;
 };
 
 struct ToneSpec {

@@ -36,6 +36,7 @@ void ComponentRegistry::ReadFields(Component& component, const nlohmann::json& f
         if (!info) ctx.Fail("unknown field");
         info->read(&component, it.value(), ctx);
     }
+    entry->description->RunChecks(&component, ctx, component.TypeName());
 }
 
 }  // namespace engine

@@ -47,7 +47,17 @@ void ReadDescribed(const TypeDescription& description, void* object, const nlohm
         if (!info) ctx.Fail("unknown field");
         info->read(object, it.value(), ctx);
     }
+    description.RunChecks(object, ctx, field);
     ctx.field = field;
+}
+
+void TypeDescription::RunChecks(const void* object, ReadContext& ctx, const std::string& prefix) const {
+    for (const CheckInfo& check : checks) {
+        const std::string problem = check.problem(object);
+        if (problem.empty()) continue;
+        ctx.field = prefix + "." + check.field;
+        ctx.Fail(problem);
+    }
 }
 
 void FieldTraits<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, ReadContext& ctx) {

@@ -69,14 +69,24 @@ struct FieldInfo {
     std::function<void(void* object, const nlohmann::json& value, ReadContext& ctx)> read;
 };
 
+// A rule over several fields (a list whose length depends on another field), checked once all
+// of an object's fields are read; `problem` says what is wrong, or returns an empty string.
+struct CheckInfo {
+    std::string field;  // the field the message names
+    std::function<std::string(const void* object)> problem;
+};
+
 struct TypeDescription {
     std::string name;
     std::vector<FieldInfo> fields;
+    std::vector<CheckInfo> checks;
     const FieldInfo* Find(const std::string& field) const {
         for (const auto& f : fields)
             if (f.name == field) return &f;
         return nullptr;
     }
+    // Fails through ctx, naming `prefix`.field, at the first rule the object breaks.
+    void RunChecks(const void* object, ReadContext& ctx, const std::string& prefix) const;
 };
 
 template <class T>
@@ -117,6 +127,14 @@ public:
         return *this;
     }
 
+    // Adds a rule over several fields; see CheckInfo.
+    Describer& Check(std::string field, std::function<std::string(const T&)> problem) {
+        m_description.checks.push_back({std::move(field), [problem = std::move(problem)](const void* object) {
+                                            return problem(*static_cast<const T*>(object));
+                                        }});
+        return *this;
+    }
+
     // Includes the fields of a described base class.
     template <class B>
     requires std::is_base_of_v<B, T> Describer& Base() {
@@ -129,6 +147,13 @@ public:
                 {f.name, [read](void* object, const nlohmann::json& value, ReadContext& ctx) {
                      read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
                  }});
+        }
+        for (auto& check : inner.checks) {
+            auto problem = check.problem;
+            m_description.checks.push_back({check.field, [problem](const void* object) {
+                                                return problem(
+                                                    static_cast<const B*>(static_cast<const T*>(object)));
+                                            }});
         }
         return *this;
     }

@@ -44,7 +44,13 @@ void Terrain::Describe(Describer<Terrain>& d) {
         .Field("noiseScale", &Terrain::m_noiseScale)
         .Field("seed", &Terrain::m_seed)
         .Field("material", &Terrain::m_material)
-        .Field("castShadow", &Terrain::m_castShadow);
+        .Field("castShadow", &Terrain::m_castShadow)
+        .Check("heights", [](const Terrain& t) -> std::string {
+            const std::size_t count = static_cast<std::size_t>(t.m_resolution) * t.m_resolution;
+            if (t.m_heights.empty() || t.m_heights.size() == count) return "";
+            return "expected " + std::to_string(count) + " values (resolution × resolution), got " +
+                   std::to_string(t.m_heights.size());
+        });
 }
 
 const std::vector<float>& Terrain::Samples() {

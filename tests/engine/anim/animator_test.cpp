@@ -290,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
             "FadeBeyondAFloat",
             R"({ "states": [ { "name": "A", "clip": "Test/Rest" } ], "transitions": [ { "from": "*", "to": "A", "exitTime": 1, "fadeSeconds": -1e300 } ] })",
             "", "transitions[0].fadeSeconds: expected seconds, 0 or more"},
+        BadDoc{"KeyNotAnObject", "", R"({ "tracks": [ { "bone": "ArmL", "keys": [ 5 ] } ] })",
+               "tracks[0].keys[0]: expected an object with \"time\", got 5"},
         BadDoc{"KeyTimeBeyondAFloat", "",
                R"({ "tracks": [ { "bone": "ArmL", "keys": [ { "time": 1e39, "rotation": [0,0,0] } ] } ] })",
                "tracks[0].keys[0].time: expected a time in seconds, 0 or more, got 1e+39"},

@@ -1,8 +1,11 @@
 #include "engine/audio/clip_synth.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "engine/data/data_error.h"
@@ -193,6 +196,12 @@ TEST(ClipSynth, BadParametersNameTheFileAndTheField) {
          "Sounds/Test.json: version: expected a number from 1 to 1"},
         {R"({"layers": [{"kind": "noise", "duration": 0.1, "filter": "notch"}]})",
          "layers[0].filter: expected one of"},
+        {R"({"layers": [{"kind": "tone", "frequency": 300, "duration": 50, "repeat": 1000, "interval": 0}]})",
+         "Sounds/Test.json: layers[0]: the layers, repeats and notes add up to more than 600 seconds of "
+         "sound"},
+        {R"({"layers": [{"kind": "notes", "tempo": 10, "notes": ["C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4+C4:9"]}]})",
+         "Sounds/Test.json: layers[0].notes[0]: the layers, repeats and notes add up to more than 600 "
+         "seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -203,6 +212,38 @@ TEST(ClipSynth, BadParametersNameTheFileAndTheField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ClipSynth, HostileSoundFilesFailNamingTheFile) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("snowroll_sounds_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Sounds");
+    engine::Resources::SetRoot(root);
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": [{"kind": "tone", "frequency": 1e309, "duration": 0.1}]})",
+         "Sounds/Bad.json: line 1, column 43: /layers/0/frequency: the number 1e309 is too large"},
+        {R"({"gain": 1, "gain": 4, "layers": []})", "Sounds/Bad.json: /: gain: the key is given twice"},
+        {std::string(20000, '[') + std::string(20000, ']'),
+         "Sounds/Bad.json: /0/0/0/0/0/0/0/0/...: objects and lists nest"},
+        {R"({"layers": 3})", "Sounds/Bad.json: layers: expected a list of at least one layer, got 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::ofstream(root / "Sounds/Bad.json") << c.text;
+        engine::Resources::ClearCache();
+        try {
+            ClipSynth::Load("Sounds/Bad");
+            ADD_FAILURE() << "no error";
+        } catch (const engine::DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+    engine::Resources::SetRoot(SNOWROLL_ASSETS);
+    std::filesystem::remove_all(root);
 }
 
 TEST(ClipSynth, EveryGameSoundLoadsAndSitsInAPleasantLevelRange) {

@@ -181,5 +181,27 @@ TEST_F(RenderHostileFiles, TerrainResolutionsOutsideTheGridLimitsFailNamingFileO
     EXPECT_EQ(TerrainError(R"("resolution": 1025, "size": [10, 1, 10])"), "(loaded)");
 }
 
+TEST_F(RenderHostileFiles, TerrainHeightsThatDoNotMatchTheResolutionFailAtLoadNamingTheFile) {
+    EXPECT_EQ(TerrainError(R"("resolution": 3, "heights": [0, 1])"),
+              "Levels/Level_Bad.json: /Ground: Terrain.heights: expected 9 values (resolution × resolution), "
+              "got 2");
+    EXPECT_EQ(TerrainError(R"("heights": [0, 1, 0, 1], "resolution": 2)"), "(loaded)");  // any field order
+
+    // An instance that changes only the resolution of a template's terrain breaks the pair too.
+    Write(root / "Ground.json", R"({"name": "Ground", "components": [{"type": "Terrain", "resolution": 2,
+                                     "heights": [0, 1, 0, 1]}]})");
+    const json level =
+        json::parse(R"({"objects": [{"template": "Ground", "overrides": {"Terrain": {"resolution": 3}}}]})");
+    try {
+        SceneLoader::LoadDocument(world, level, "Levels/Level_Bad.json");
+        ADD_FAILURE() << "loaded a terrain of 3 × 3 with 4 heights";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Levels/Level_Bad.json: /Ground: Terrain.heights: expected 9 values (resolution × "
+                  "resolution), got 4");
+    }
+    EXPECT_EQ(world.ObjectCount(), 1u);  // the one good terrain of the first part
+}
+
 }  // namespace
 }  // namespace engine
