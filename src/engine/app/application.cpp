@@ -178,7 +178,8 @@ void Application::Loop::Start(const std::function<void()>& registerGame) {
 int Application::Loop::EndAfterFault(const std::exception_ptr& error) {
     // The player's progress comes before anything else that could fail again.
     if (m_prefsOpen) Prefs::Flush();
-    const Fault fault = Classify(error);
+    // A scene built at start-up runs hooks outside a frame: the world still knows which one failed.
+    const Fault fault = Classify(m_world ? m_world->NameFault(error) : error);
     std::cerr << "snowroll: " << fault.message << "\n";
     EventLog::Write("run_failed", {{"reason", fault.message}});
     return g_failCode != 0 ? g_failCode : fault.exitCode;

@@ -1,7 +1,8 @@
 #pragma once
 // A failure that escaped a component hook, named with where it happened: the object's path,
 // the component's type and the hook, then the original message. The world wraps an exception
-// once, at the innermost hook it leaves, so a fault inside nested hooks names the one that failed.
+// once, as it leaves the frame, after the innermost hook it came out of, so a fault inside
+// nested hooks names the one that failed.
 #include <exception>
 #include <stdexcept>
 #include <string>

@@ -97,10 +97,31 @@ void World::Dispatch(Component& component, const char* hook, F&& call) {
     }
     try {
         call();
-    } catch (const HookError&) {
-        throw;  // named already, by the hook it came from
     } catch (...) {
-        throw HookError(component.Object().Path(), TypeNameOf(component), hook, std::current_exception());
+        // The exception goes on as it is, so game code around a nested hook (a level build
+        // catching DataError) still catches it; the innermost hook it left is noted for NameFault.
+        std::exception_ptr error = std::current_exception();
+        if (!m_fault || m_fault->error != error)
+            m_fault = FaultSite{std::move(error), component.Object().Path(), TypeNameOf(component), hook};
+        throw;
+    }
+}
+
+std::exception_ptr World::NameFault(const std::exception_ptr& error) const {
+    if (!error || !m_fault || m_fault->error != error) return error;
+    return std::make_exception_ptr(
+        HookError(m_fault->objectPath, m_fault->componentType, m_fault->hook, error));
+}
+
+template <class F>
+void World::NamedAtTheBoundary(F&& run) {
+    m_fault.reset();  // what game code caught and handled earlier is no longer in flight
+    try {
+        run();
+    } catch (...) {
+        const std::exception_ptr named = NameFault(std::current_exception());
+        m_fault.reset();
+        std::rethrow_exception(named);
     }
 }
 
@@ -319,6 +340,10 @@ void World::RunStage(FrameStage stage) {
 }
 
 void World::Frame(float realSeconds) {
+    NamedAtTheBoundary([&] { RunFrame(realSeconds); });
+}
+
+void World::RunFrame(float realSeconds) {
     World* previous = g_current;
     g_current = this;
     // A fault leaves this world current: what reports it reads this world's clock.
@@ -414,6 +439,14 @@ void World::SendTriggerExited(SceneObject& object, Collider& other) {
 }
 
 void World::SendAppPaused(bool paused) {
+    NamedAtTheBoundary([&] { SendAppPausedNow(paused); });
+}
+
+void World::SendAppQuitting() {
+    NamedAtTheBoundary([&] { SendAppQuittingNow(); });
+}
+
+void World::SendAppPausedNow(bool paused) {
     const std::vector<Component*> all = m_components;
     for (Component* c : all) {
         if (c->m_enabledState && !c->m_released)
@@ -421,7 +454,7 @@ void World::SendAppPaused(bool paused) {
     }
 }
 
-void World::SendAppQuitting() {
+void World::SendAppQuittingNow() {
     const std::vector<Component*> all = m_components;
     for (Component* c : all) {
         if (c->m_created && !c->m_released) Dispatch(*c, "OnAppQuitting", [c] { c->OnAppQuitting(); });

@@ -29,13 +29,17 @@
 //     A component counts as released as its OnDestroyed starts: no hook of it runs again
 //     and it can start no more routines.
 //
-// Faults: an exception escaping a hook (or a routine) leaves as a HookError naming the
-// object, the component type and the hook, wrapped once at the innermost hook; a failed
-// routine is freed. The frame stops there and the world stays safe to close. Close (or
-// the destructor) destroys every object with the usual hooks; a hook that throws then is
-// reported on stderr and counted, and the remaining hooks still run.
+// Faults: an exception escaping a hook (or a routine) keeps its own type while it passes
+// through the frame, so code around a nested hook can still catch it; the world notes the
+// innermost hook it left. Frame, SendAppPaused and SendAppQuitting let it out as one
+// HookError naming that object, component type and hook (NameFault does the same for one
+// caught elsewhere, such as a scene loaded at start-up). A failed routine is freed. The
+// world stays safe to close: Close (or the destructor) destroys every object with the
+// usual hooks; a hook that throws then is reported on stderr and counted, and the rest run.
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +65,9 @@ public:
     // stderr, not thrown. Returns how many hooks failed. Later calls do nothing and return 0.
     std::size_t Close();
     bool IsClosing() const { return m_closing; }  // inside Close: hooks see the world going away
+    // A HookError naming the innermost hook `error` escaped from, when it came out of one of this
+    // world's hooks and nothing has run here since; otherwise `error` itself.
+    std::exception_ptr NameFault(const std::exception_ptr& error) const;
 
     static World* Current();  // the most recently constructed world that still lives
 
@@ -87,7 +94,8 @@ public:
     std::vector<T*> FindAll(bool includeInactive = false) const;
     SceneObject* FindObject(std::string_view name) const;  // first active object of that name
 
-    // Runs one frame of `realSeconds` (the virtual clock passes exactly 1/60).
+    // Runs one frame of `realSeconds` (the virtual clock passes exactly 1/60). A hook's exception
+    // comes out as a HookError (see the header comment).
     void Frame(float realSeconds);
     using StageHook = std::function<void(World&)>;
     void AddStageHook(FrameStage stage, StageHook hook);
@@ -136,6 +144,11 @@ private:
     // Calls one hook of `component`; names it in a HookError when it throws (see the header).
     template <class F>
     void Dispatch(Component& component, const char* hook, F&& call);
+    template <class F>
+    void NamedAtTheBoundary(F&& run);  // runs `run`; a hook's exception leaves it named
+    void RunFrame(float realSeconds);
+    void SendAppPausedNow(bool paused);
+    void SendAppQuittingNow();
     void DisableForSweep(Component& component);
     void DestroyForSweep(Component& component);
 
@@ -153,6 +166,13 @@ private:
     int m_batchDepth = 0;
     double m_physicsAccumulator = 0.0;
     std::vector<StageHook> m_stages[static_cast<int>(FrameStage::Count)];
+    struct FaultSite {  // the innermost hook an exception in flight came out of
+        std::exception_ptr error;
+        std::string objectPath;
+        std::string componentType;
+        std::string hook;
+    };
+    std::optional<FaultSite> m_fault;
     bool m_closing = false;
     bool m_closed = false;
     std::size_t m_closeFaults = 0;  // hooks that threw inside Close

@@ -20,6 +20,11 @@ constexpr int kMaxFrames = 10;
 
 using CallLog = std::shared_ptr<std::vector<std::string>>;
 
+// What a broken component throws: its own type, as a data error would be.
+struct Boom : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Records every hook it gets as "<label>:<hook>" and throws in the one it is told to.
 class Faulty : public Component {
 public:
@@ -48,7 +53,7 @@ protected:
 private:
     void Hook(const std::string& name) {
         m_log->push_back(m_label + ":" + name);
-        if (name == m_throwIn) throw std::runtime_error("boom in " + name);
+        if (name == m_throwIn) throw Boom("boom in " + name);
     }
     Routine FailNextFrame() {
         co_await NextFrame();
@@ -115,7 +120,12 @@ TEST(WorldFaultTest, AThrowingHookIsNamedWithObjectComponentAndHook) {
         SceneObject& run = world.CreateObject("Run");
         SceneObject& pad = world.CreateObject("Pad", &run);
         try {
-            c.reach(world, pad, log);
+            // Outside a frame (Add, SetActive) the world names what a hook threw on request.
+            try {
+                c.reach(world, pad, log);
+            } catch (...) {
+                std::rethrow_exception(world.NameFault(std::current_exception()));
+            }
             ADD_FAILURE() << "the hook did not throw";
         } catch (const HookError& e) {
             EXPECT_EQ(e.ObjectPath(), "/Run/Pad");
@@ -153,10 +163,39 @@ TEST(WorldFaultTest, AHookFailingInsideAnotherHookIsNamedOnceByTheInnerOne) {
         try {
             std::rethrow_exception(e.Cause());
         } catch (const HookError&) {
-        } catch (const std::runtime_error& cause) {
+        } catch (const Boom& cause) {
             causeIsTheHooksOwn = std::string(cause.what()) == "boom in OnDisabled";
         }
         EXPECT_TRUE(causeIsTheHooksOwn);
+    }
+}
+
+TEST(WorldFaultTest, CodeAroundANestedHookStillCatchesTheHooksOwnExceptionType) {
+    // The level-building pattern: instantiate inside a frame and skip what fails to build.
+    const CallLog log = std::make_shared<std::vector<std::string>>();
+    World world;
+    auto& builder = world.CreateObject("Builder").Add<Faulty>(log, "builder", "");
+    bool skipped = false;
+    builder.onFrame = [&] {
+        if (skipped) return;
+        try {
+            world.CreateObject("Level").Add<Faulty>(log, "level", "OnCreated");
+        } catch (const Boom&) {
+            skipped = true;
+        }
+    };
+    EXPECT_NO_THROW(world.Frame(kFrame));
+    EXPECT_TRUE(skipped);
+
+    // A later fault outside any hook is not named after the one handled before.
+    world.AddStageHook(FrameStage::Tweens, [](World&) { throw Boom("a stage broke"); });
+    try {
+        world.Frame(kFrame);
+        ADD_FAILURE() << "the stage's exception did not escape";
+    } catch (const HookError& e) {
+        ADD_FAILURE() << "named after a hook it never left: " << e.what();
+    } catch (const Boom& e) {
+        EXPECT_STREQ(e.what(), "a stage broke");
     }
 }
 

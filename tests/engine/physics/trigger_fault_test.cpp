@@ -63,7 +63,12 @@ struct FaultScene : Scene {
         for (int step = 1; step <= 12; ++step) {
             ball.GetTransform().SetPosition({-2.95f + 0.4f * step, 0, 0});
             try {
-                physics.Step();
+                try {
+                    physics
+                        .Step();  // stepped directly, outside a frame: the world names the fault on request
+                } catch (...) {
+                    std::rethrow_exception(world.NameFault(std::current_exception()));
+                }
             } catch (const engine::HookError& e) {
                 return e;
             }
