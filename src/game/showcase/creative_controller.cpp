@@ -1,9 +1,11 @@
 #include "game/showcase/creative_controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/data/data_error.h"
 #include "engine/data/event_log.h"
 #include "engine/render/render_settings.h"
 
@@ -39,11 +41,44 @@ void CreativeController::ChangeCreativeData() {
     ChangeCreativeData(static_cast<CreativeType>(_currentIndex));
 }
 
+bool CreativeController::HasLook(int look) const {
+    const auto found = _creativeDictionary.find(static_cast<CreativeType>(look));
+    return found != _creativeDictionary.end() && found->second != nullptr;
+}
+
+std::vector<int> CreativeController::RegisteredLooks() const {
+    std::vector<int> looks;
+    for (const auto& [type, look] : _creativeDictionary)
+        if (look) looks.push_back(static_cast<int>(type));
+    std::sort(looks.begin(), looks.end());
+    return looks;
+}
+
+void CreativeController::FailEntry(const DictionarySource& source, const char* field,
+                                   const std::string& problem) const {
+    // The three dictionaries come from one component entry: any of them tells the file.
+    const DictionarySource* const sources[] = {&source, &_creativeDictionary, &_creativeSeaDictionary,
+                                               &_creativeBuildingDictionary};
+    const DictionarySource* known = &source;
+    for (const DictionarySource* candidate : sources) {
+        if (candidate->file.empty()) continue;
+        known = candidate;
+        break;
+    }
+    const std::string where = known->file.empty() ? Object().Path() : known->file + ": " + known->objectPath;
+    throw engine::DataError(where + ": CreativeController." + field + ": " + problem);
+}
+
 const CreativePropertyData& CreativeController::Look(CreativeType creativeType) const {
     const auto found = _creativeDictionary.find(creativeType);
-    if (found == _creativeDictionary.end() || !found->second)
-        throw std::out_of_range(Object().Path() + ": CreativeController: no look registered under " +
-                                std::to_string(static_cast<int>(creativeType)));
+    if (found == _creativeDictionary.end() || !found->second) {
+        std::string registered;
+        for (int look : RegisteredLooks())
+            registered += (registered.empty() ? "" : ", ") + std::to_string(look);
+        FailEntry(_creativeDictionary, "_creativeDictionary",
+                  "no look registered under " + std::to_string(static_cast<int>(creativeType)) +
+                      (registered.empty() ? " (it holds none)" : " (it holds " + registered + ")"));
+    }
     return *found->second;
 }
 
@@ -90,7 +125,7 @@ void CreativeController::ChangeSea(const CreativePropertyData& data) {
             const auto found = _creativeSeaDictionary.find(CreativeSeaType::Sea);
             WaterSurface* sea = found == _creativeSeaDictionary.end() ? nullptr : found->second.Get();
             if (!sea)
-                throw std::out_of_range(Object().Path() + ": CreativeController: no sea object under Sea");
+                FailEntry(_creativeSeaDictionary, "_creativeSeaDictionary", "no sea object under Sea (1)");
             sea->Object().SetActive(true);
             if (engine::Renderable* renderer = sea->Renderer()) renderer->SetMaterial(data.SeaMaterial());
             return;
@@ -109,8 +144,8 @@ void CreativeController::ChangeBuilding(const CreativePropertyData& data) {
         case CreativeBuildingType::Building2: {
             const auto found = _creativeBuildingDictionary.find(type);
             if (found == _creativeBuildingDictionary.end())
-                throw std::out_of_range(Object().Path() + ": CreativeController: no building set under " +
-                                        std::to_string(static_cast<int>(type)));
+                FailEntry(_creativeBuildingDictionary, "_creativeBuildingDictionary",
+                          "no building set under " + std::to_string(static_cast<int>(type)));
             ToggleBuildingsInStruct(true, found->second);
             return;
         }

@@ -6,6 +6,8 @@
 // hiding every sea object and building set before showing the look's own, and
 // remembering which look was applied last.
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -18,6 +20,12 @@
 
 class CreativeController : public engine::Component {
 public:
+    // Where a dictionary was read: lets a missing entry, found only when a look applies, be
+    // reported as the data error it is, with the scene file and object.
+    struct DictionarySource {
+        std::string file;        // "Scenes/Main.json"; empty for a controller made in code
+        std::string objectPath;  // "/Showcase"
+    };
     // One building set: the objects shown together when a look names the set.
     struct BuildingStruct {
         std::vector<engine::Ref<engine::SceneObject>> Buildings;
@@ -26,20 +34,27 @@ public:
         }
     };
     class CreativeDictionary
-        : public SerializedDictionary<CreativeType, std::shared_ptr<CreativePropertyData>> {};
-    class CreativeSeaDictionary : public SerializedDictionary<CreativeSeaType, engine::Ref<WaterSurface>> {};
-    class CreativeBuildingDictionary : public SerializedDictionary<CreativeBuildingType, BuildingStruct> {};
+        : public SerializedDictionary<CreativeType, std::shared_ptr<CreativePropertyData>>,
+          public DictionarySource {};
+    class CreativeSeaDictionary : public SerializedDictionary<CreativeSeaType, engine::Ref<WaterSurface>>,
+                                  public DictionarySource {};
+    class CreativeBuildingDictionary : public SerializedDictionary<CreativeBuildingType, BuildingStruct>,
+                                       public DictionarySource {};
 
     static void Describe(engine::Describer<CreativeController>& d);
 
-    // Applies the look registered under `creativeType` and remembers it; throws std::out_of_range
-    // when no look is registered under it or a field of the look is outside its enumeration.
+    // Applies the look registered under `creativeType` and remembers it. Throws engine::DataError
+    // (scene file, object, dictionary) when the look, or the sea object or building set it needs,
+    // is not registered; std::out_of_range when a field of a look made in code is outside its
+    // enumeration (look files are checked when they load).
     void ChangeCreativeData(CreativeType creativeType);
     // Steps to the next look, from the last back to Gameplay (by the number of registered looks).
     void ChangeCreativeData();
 
     int CurrentIndex() const { return _currentIndex; }  // the CreativeType value applied last
     std::size_t LookCount() const { return _creativeDictionary.size(); }
+    bool HasLook(int look) const;              // a look is registered under this number
+    std::vector<int> RegisteredLooks() const;  // their numbers, ascending
 
 protected:
     void OnCreated() override;  // applies a look drawn uniformly from the four
@@ -54,10 +69,38 @@ private:
     void DisableAllBuildings();
     void ToggleBuildingsInStruct(bool state, const BuildingStruct& buildingStruct);
     void DisableAllSea();
-    const CreativePropertyData& Look(CreativeType creativeType) const;  // throws std::out_of_range
+    const CreativePropertyData& Look(CreativeType creativeType) const;  // throws engine::DataError
+    // Throws engine::DataError: "<file>: <object>: CreativeController.<field>: <problem>".
+    [[noreturn]] void FailEntry(const DictionarySource& source, const char* field,
+                                const std::string& problem) const;
 
     CreativeDictionary _creativeDictionary;
     CreativeSeaDictionary _creativeSeaDictionary;
     CreativeBuildingDictionary _creativeBuildingDictionary;
     int _currentIndex = 0;
 };
+
+// ---- Reading the dictionaries ----
+// Each is read as any serialised dictionary, remembering the file and object it came from.
+
+template <class Dictionary>
+struct SourcedDictionaryTraits {
+    static void Read(const nlohmann::json& j, Dictionary& out, engine::ReadContext& ctx) {
+        out.file = ctx.file;
+        out.objectPath = ctx.objectPath;
+        using Map = SerializedDictionary<typename Dictionary::key_type, typename Dictionary::mapped_type>;
+        engine::FieldTraits<Map>::Read(j, static_cast<Map&>(out), ctx);
+    }
+};
+
+namespace engine {
+template <>
+struct FieldTraits<CreativeController::CreativeDictionary>
+    : SourcedDictionaryTraits<CreativeController::CreativeDictionary> {};
+template <>
+struct FieldTraits<CreativeController::CreativeSeaDictionary>
+    : SourcedDictionaryTraits<CreativeController::CreativeSeaDictionary> {};
+template <>
+struct FieldTraits<CreativeController::CreativeBuildingDictionary>
+    : SourcedDictionaryTraits<CreativeController::CreativeBuildingDictionary> {};
+}  // namespace engine

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
+#include "engine/core/hook_error.h"
 #include "engine/core/random.h"
+#include "engine/data/data_error.h"
 #include "engine/data/scene_loader.h"
 #include "showcase_fixture.h"
 
@@ -151,9 +155,96 @@ TEST_F(CreativeControllerTest, AnOutOfRangeFieldStopsTheLookThereKeepingTheAspec
     EXPECT_EQ(world.Events("look_applied").size(), logged);
 }
 
-TEST_F(CreativeControllerTest, ALookThatIsNotRegisteredIsAConfigurationFault) {
-    CreativeController& controller = LoadShowcase();
-    EXPECT_THROW(controller.ChangeCreativeData(static_cast<CreativeType>(4)), std::out_of_range);
+// The message of the data error `action` throws, seen through the hook that may wrap it; a
+// failure of the test for any other outcome.
+std::string DataErrorOf(const std::function<void()>& action) {
+    try {
+        try {
+            action();
+        } catch (const engine::HookError& e) {
+            std::rethrow_exception(e.Cause());
+        }
+    } catch (const engine::DataError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not a data error: " << e.what();
+        return "";
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return "";
+}
+
+// A scene that lacks an entry a look needs: every look creation may draw needs no sea and only
+// building set 1, and look 5 needs the sea and set 2, so only applying look 5 meets the gap.
+TEST_F(CreativeControllerTest, AMissingEntryIsADataErrorNamingTheSceneObjectAndDictionary) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> edit;  // of the controller's fields
+        int look;
+        std::string message;
+    };
+    const std::string where = "Test.json: /Showcase: CreativeController.";
+    const Case cases[] = {
+        {"a look that is not registered", [](nlohmann::json&) {}, 4,
+         where + "_creativeDictionary: no look registered under 4 (it holds 0, 1, 2, 3, 5)"},
+        {"an empty sea dictionary",
+         [](nlohmann::json& c) {
+             c["_creativeSeaDictionary"] = {{"keyData", nlohmann::json::array()},
+                                            {"valueData", nlohmann::json::array()}};
+         },
+         5, where + "_creativeSeaDictionary: no sea object under Sea (1)"},
+        {"a sea object only under None",
+         [](nlohmann::json& c) { c["_creativeSeaDictionary"]["keyData"] = {0}; }, 5,
+         where + "_creativeSeaDictionary: no sea object under Sea (1)"},
+        {"no sea dictionary in the file", [](nlohmann::json& c) { c.erase("_creativeSeaDictionary"); }, 5,
+         where + "_creativeSeaDictionary: no sea object under Sea (1)"},
+        {"no building set 2",
+         [](nlohmann::json& c) {
+             auto& sets = c["_creativeBuildingDictionary"];
+             sets["keyData"] = {1};
+             sets["valueData"].erase(1);
+         },
+         5, where + "_creativeBuildingDictionary: no building set under 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scene = Scene();
+        nlohmann::json& fields = scene["objects"][0]["components"][0];
+        fields["_creativeDictionary"] = {
+            {"keyData", {0, 1, 2, 3, 5}},
+            {"valueData", {"Looks/L0", "Looks/L1", "Looks/L0", "Looks/L1", "Looks/L2"}}};
+        c.edit(fields);
+        engine::World start;
+        auto roots = engine::SceneLoader::LoadDocument(start, scene, "Test.json");
+        CreativeController& controller = *roots.front()->Get<CreativeController>();
+        EXPECT_EQ(DataErrorOf([&] { controller.ChangeCreativeData(static_cast<CreativeType>(c.look)); }),
+                  c.message);
+    }
+}
+
+TEST_F(CreativeControllerTest, ASceneWithoutTheDrawnLookFailsToLoadNamingIt) {
+    nlohmann::json scene = Scene();
+    scene["objects"][0]["components"][0]["_creativeDictionary"] = {{"keyData", nlohmann::json::array()},
+                                                                   {"valueData", nlohmann::json::array()}};
+    engine::World start;
+    const std::string message =
+        DataErrorOf([&] { engine::SceneLoader::LoadDocument(start, scene, "Test.json"); });
+    EXPECT_EQ(
+        message.rfind(
+            "Test.json: /Showcase: CreativeController._creativeDictionary: no look registered under ", 0),
+        0u)
+        << message;
+    EXPECT_NE(message.find("(it holds none)"), std::string::npos) << message;
+}
+
+TEST_F(CreativeControllerTest, AControllerMadeInCodeNamesItsObject) {
+    engine::SceneObject& bare = world.World().CreateObject("Bare");
+    const std::string message =
+        DataErrorOf([&] { bare.Add<CreativeController>(); });  // creation draws a look
+    EXPECT_EQ(message.rfind("/Bare: CreativeController._creativeDictionary: no look registered under ", 0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("(it holds none)"), std::string::npos) << message;
 }
 
 TEST_F(CreativeControllerTest, StartPutsTheLookSkyAndFogBackOverTheSceneRenderSettings) {
