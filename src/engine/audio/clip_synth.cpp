@@ -31,10 +31,11 @@ public:
            std::initializer_list<const char*> allowed)
         : m_object(object), m_where(std::move(where)), m_file(file) {
         if (!object.is_object()) Fail("", "expected an object", object);
-        for (const auto& [name, value] : object.items()) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const std::string& name = it.key();
             if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; }) ==
                 allowed.end())
-                Fail(name, "is not a known field here", value);
+                Fail(name, "is not a known field here", it.value());
         }
     }
 
