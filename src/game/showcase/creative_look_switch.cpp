@@ -1,8 +1,10 @@
 #include "game/showcase/creative_look_switch.h"
 
-#include <iostream>
+#include <string>
+#include <vector>
 
 #include "engine/app/application.h"
+#include "engine/app/command_line_error.h"
 #include "engine/debugpanel/debug_panel.h"
 
 void CreativeLookSwitch::OnEnabled() {
@@ -23,14 +25,19 @@ void CreativeLookSwitch::OnDisabled() {
 
 void CreativeLookSwitch::OnStarted() {
     const auto& look = engine::Application::Options().look;
-    if (!look || !_creativeController) return;
-    const int count = static_cast<int>(_creativeController->LookCount());
-    if (*look >= count) {
-        std::cerr << "snowroll: --look " << *look << ": the scene has looks 0 to " << count - 1
-                  << "; keeping look " << _creativeController->CurrentIndex() << "\n";
+    if (!look) return;
+    const CreativeController* controller = _creativeController.Get();
+    if (controller && controller->HasLook(*look)) {
+        _creativeController->ChangeCreativeData(static_cast<CreativeType>(*look));
         return;
     }
-    _creativeController->ChangeCreativeData(static_cast<CreativeType>(*look));
+    // A look the scene does not have is a mistake on the command line, not a reason to show another.
+    std::string valid;
+    for (int registered : controller ? controller->RegisteredLooks() : std::vector<int>{})
+        valid += (valid.empty() ? "" : ", ") + std::to_string(registered);
+    throw engine::CommandLineError(
+        "--look " + std::to_string(*look) + ": " +
+        (valid.empty() ? std::string("this scene has no looks") : "this scene has looks " + valid));
 }
 
 void CreativeLookSwitch::OnKeyPressed(const std::string& keyName) {

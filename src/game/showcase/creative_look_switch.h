@@ -27,7 +27,9 @@ public:
 protected:
     void OnEnabled() override;   // listens to the key and adds the panel entries
     void OnDisabled() override;  // stops listening and removes them
-    void OnStarted() override;   // applies --look N when the run was started with it
+    // Applies --look N when the run was started with it; throws engine::CommandLineError, naming the
+    // scene's looks, when N is not one of them.
+    void OnStarted() override;
 
 private:
     void NextLook();
