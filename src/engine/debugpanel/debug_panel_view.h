@@ -7,8 +7,7 @@
 // and release wherever they happen), drawing after the game (so screenshots include
 // it), and running the actions pressed on the panel after the frame, when they can
 // change the registry safely.
-#include <SDL_touch.h>
-
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <set>
 #include <string>
@@ -65,7 +64,7 @@ private:
     glm::vec2 m_windowMin{0.0f};
     glm::vec2 m_windowMax{0.0f};
     bool m_mousePressOnPanel = false;         // the left button went down over the panel
-    std::set<SDL_FingerID> m_fingersOnPanel;  // touches that went down over the panel
+    std::set<std::int64_t> m_fingersOnPanel;  // SDL finger ids of touches that went down over the panel
 };
 
 }  // namespace engine
