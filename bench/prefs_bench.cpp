@@ -1,5 +1,6 @@
 // Save time of a preference store with 100 keys: the atomic, durable flush against a
-// plain rewrite of the same file, and against one frame at 60 frames per second.
+// plain rewrite of the same file, and against one frame at 60 frames per second; and the
+// store's own flush statistic against the same time measured from outside.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,6 +45,7 @@ void BM_Flush100Keys(benchmark::State& state) {
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
 
     double flushSeconds = 0.0, plainSeconds = 0.0;
+    const engine::Prefs::FlushStats before = engine::Prefs::Stats();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         if (!engine::Prefs::Flush()) state.SkipWithError("flush failed");
@@ -61,6 +63,13 @@ void BM_Flush100Keys(benchmark::State& state) {
     state.counters["plain_write_ms"] = plainSeconds / iterations * 1e3;
     state.counters["flush_over_plain"] = plainSeconds > 0 ? flushSeconds / plainSeconds : 0.0;
     state.counters["flush_over_frame"] = flushSeconds / iterations / kFrameSeconds;
+    // The store's own count of time spent saving, which whole-game benchmarks read, against the
+    // time measured around the same calls here: near 1 when the statistic is sound.
+    const engine::Prefs::FlushStats after = engine::Prefs::Stats();
+    state.counters["stats_over_measured"] =
+        flushSeconds > 0 ? (after.seconds - before.seconds) / flushSeconds : 0.0;
+    state.counters["stats_flushes_per_iteration"] =
+        static_cast<double>(after.flushes - before.flushes) / iterations;
     engine::Prefs::EraseAll();
     fs::remove_all(dir);
 }
