@@ -164,7 +164,8 @@ int Application::Loop::Run(const std::function<void()>& registerGame) {
         code = EndAfterFault(std::current_exception());
     }
     const int tearDownCode = TearDown();
-    return code != 0 ? code : tearDownCode;
+    if (code == 0) code = tearDownCode;
+    return code != 0 ? code : g_failCode;  // a hook may still fail the run while the world closes
 }
 
 void Application::Loop::Start(const std::function<void()>& registerGame) {

@@ -16,7 +16,10 @@ namespace engine {
 
 class Application {
 public:
-    // The whole run; returns the process exit code (0 done, 1 a failure, 2 a bad command line).
+    // The whole run; returns the process exit code (0 done, 1 a failure, 2 a bad command line, or the
+    // code given to Fail). Nothing escapes: an exception from a frame, from building the scene or from
+    // closing saves the preference store first, is reported on stderr naming what failed (the object,
+    // component and hook when it came from one) and logged as `run_failed`; the world then closes.
     // `registerGame` registers the game's component types after the engine's.
     static int Run(int argc, char** argv, std::function<void()> registerGame);
     static int Run(const AppOptions& options, std::function<void()> registerGame);

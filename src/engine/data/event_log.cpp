@@ -39,11 +39,10 @@ bool EventLog::Open(const std::filesystem::path& file) {
 }
 
 bool EventLog::Close() {
-    if (g_file) {
-        errno = 0;
-        const int result = std::fclose(g_file.release());
-        if (result != 0) NoteFailure(errno != 0 ? errno : EIO);
-    }
+    if (!g_file) return true;  // nothing open: an earlier log's failure was reported at its own close
+    errno = 0;
+    const int result = std::fclose(g_file.release());
+    if (result != 0) NoteFailure(errno != 0 ? errno : EIO);
     return !g_failure;
 }
 

@@ -20,6 +20,7 @@ public:
     // Clears an earlier Failure().
     static bool Open(const std::filesystem::path& file);
     // Closes the file; false when any record failed to reach it (closing included), Failure() says why.
+    // True when no file is open.
     static bool Close();
     static bool IsOpen();
     // Appends one line; does nothing while no log is open. Flushed at once so a crash keeps it.

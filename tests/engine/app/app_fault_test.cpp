@@ -85,6 +85,7 @@ TEST_F(AppFaultTest, AFaultInAFrameSavesProgressNamesTheHookAndExitsOne) {
                                       folder);
     ASSERT_EQ(run.signal, 0) << "teardown crashed\n" << run.errors;
     ASSERT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << "a sanitizer also exits 1:\n" << run.errors;
     for (const char* part : {"/Snowball", "GameControl", "OnTriggerEntered", "kind 1"})
         EXPECT_NE(run.errors.find(part), std::string::npos) << part << " not named in:\n" << run.errors;
 
@@ -126,6 +127,7 @@ TEST_F(AppFaultTest, AFaultWhileBuildingTheSceneAtStartSavesProgressAndExitsOne)
                                           folder);
         EXPECT_EQ(run.signal, 0) << run.errors;
         EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
         for (const std::string& part : c.named)
             EXPECT_NE(run.errors.find(part), std::string::npos) << part << " not named in:\n" << run.errors;
         const auto records = ReadLog(log);

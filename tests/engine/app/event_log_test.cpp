@@ -54,6 +54,7 @@ TEST_F(EventLogTest, AFullDiskIsAFailureNamingTheFileAndTheCause) {
     EXPECT_EQ(heard, (std::vector<std::string>{"app_started", "app_quitting"}))
         << "the listener still hears all";
     EXPECT_FALSE(EventLog::Close());
+    EXPECT_TRUE(EventLog::Close()) << "a run without a log of its own does not inherit the failure";
 
     // A new log starts without the old one's failure.
     ASSERT_TRUE(EventLog::Open(file));
