@@ -163,7 +163,14 @@ int Application::Loop::Run(const std::function<void()>& registerGame) {
     } catch (...) {
         code = EndAfterFault(std::current_exception());
     }
-    const int tearDownCode = TearDown();
+    int tearDownCode = 0;
+    try {
+        tearDownCode = TearDown();
+    } catch (...) {
+        std::cerr << "snowroll: while shutting down: " << HookError::MessageOf(std::current_exception())
+                  << "\n";
+        tearDownCode = kRunFailed;
+    }
     if (code == 0) code = tearDownCode;
     return code != 0 ? code : g_failCode;  // a hook may still fail the run while the world closes
 }
@@ -178,7 +185,14 @@ void Application::Loop::Start(const std::function<void()>& registerGame) {
 
 int Application::Loop::EndAfterFault(const std::exception_ptr& error) {
     // The player's progress comes before anything else that could fail again.
-    if (m_prefsOpen) Prefs::Flush();
+    if (m_prefsOpen) {
+        try {
+            Prefs::Flush();
+        } catch (...) {
+            std::cerr << "snowroll: the preferences could not be saved: "
+                      << HookError::MessageOf(std::current_exception()) << "\n";
+        }
+    }
     // A scene built at start-up runs hooks outside a frame: the world still knows which one failed.
     const Fault fault = Classify(m_world ? m_world->NameFault(error) : error);
     std::cerr << "snowroll: " << fault.message << "\n";

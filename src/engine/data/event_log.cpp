@@ -64,7 +64,8 @@ void EventLog::Write(std::string_view event, const nlohmann::json& fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
     if (g_listener) g_listener(record);
     if (!g_file || g_failure) return;
-    const std::string line = record.dump() + "\n";
+    // A name read from a file may hold bytes that are not UTF-8; the line keeps a stand-in for them.
+    const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     errno = 0;
     const bool written = std::fwrite(line.data(), 1, line.size(), g_file.get()) == line.size();
     if (!written || std::fflush(g_file.get()) != 0) NoteFailure(errno != 0 ? errno : EIO);

@@ -40,6 +40,20 @@ TEST_F(EventLogTest, AWritableFileGetsEveryRecordAndClosesClean) {
     EXPECT_NE(lines[0].find("\"event\":\"level_built\""), std::string::npos) << lines[0];
 }
 
+TEST_F(EventLogTest, BytesThatAreNotUtf8AreWrittenWithAStandInInsteadOfThrowing) {
+    ASSERT_TRUE(EventLog::Open(file));
+    EXPECT_NO_THROW(EventLog::Write("level_built", {{"name", std::string("Lava\xff\xfe")}}));
+    EventLog::Write("app_quitting");
+    EXPECT_TRUE(EventLog::Close());
+    std::ifstream in(file);
+    std::vector<nlohmann::json> records;
+    for (std::string line; std::getline(in, line);) records.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(records.size(), 2u) << "the bad record and the ones after it reach the file";
+    const std::string name = records[0]["name"];
+    EXPECT_EQ(name.rfind("Lava", 0), 0u) << name;
+    EXPECT_GT(name.size(), 4u) << "the bad bytes leave a visible stand-in";
+}
+
 TEST_F(EventLogTest, AFullDiskIsAFailureNamingTheFileAndTheCause) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
     std::vector<std::string> heard;
