@@ -107,6 +107,10 @@ void World::Dispatch(Component& component, const char* hook, F&& call) {
     }
 }
 
+void World::CallHook(Component& component, const char* hook, const std::function<void()>& call) {
+    Dispatch(component, hook, call);
+}
+
 std::exception_ptr World::NameFault(const std::exception_ptr& error) const {
     if (!error || !m_fault || m_fault->error != error) return error;
     return std::make_exception_ptr(

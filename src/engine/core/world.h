@@ -65,6 +65,9 @@ public:
     // stderr, not thrown. Returns how many hooks failed. Later calls do nothing and return 0.
     std::size_t Close();
     bool IsClosing() const { return m_closing; }  // inside Close: hooks see the world going away
+    // Runs `call` as the hook `hook` of `component`, for other layers' own notifications (pointer
+    // events, callbacks on a target): what it throws is named after it like any hook's.
+    void CallHook(Component& component, const char* hook, const std::function<void()>& call);
     // A HookError naming the innermost hook `error` escaped from, when it came out of one of this
     // world's hooks and nothing has run here since; otherwise `error` itself.
     std::exception_ptr NameFault(const std::exception_ptr& error) const;

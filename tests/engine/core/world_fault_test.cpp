@@ -199,6 +199,23 @@ TEST(WorldFaultTest, CodeAroundANestedHookStillCatchesTheHooksOwnExceptionType) 
     }
 }
 
+TEST(WorldFaultTest, ANotificationCalledAsAHookByAnotherLayerIsNamedLikeOne) {
+    const CallLog log = std::make_shared<std::vector<std::string>>();
+    World world;
+    auto& button = world.CreateObject("Canvas").Add<Faulty>(log, "button", "");
+    world.AddStageHook(FrameStage::Pointer, [&button](World& w) {
+        w.CallHook(button, "OnPointerClick", [] { throw Boom("nothing to buy"); });
+    });
+    try {
+        world.Frame(kFrame);
+        FAIL() << "the click's exception did not escape the frame";
+    } catch (const HookError& e) {
+        EXPECT_EQ(e.ObjectPath(), "/Canvas");
+        EXPECT_EQ(e.Hook(), "OnPointerClick");
+        EXPECT_EQ(e.CauseMessage(), "nothing to buy");
+    }
+}
+
 TEST(WorldFaultTest, AFailedRoutineIsNeverResumedAndLaterFramesRun) {
     const CallLog log = std::make_shared<std::vector<std::string>>();
     World world;
