@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/hook_error.h"
 #include "engine/core/random.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/data_error.h"
 #include "engine/data/resources.h"
 #include "engine/physics/physics_module.h"
 #include "game/game_module.h"
@@ -77,4 +79,17 @@ std::filesystem::path FuzzGame::ScratchFolder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+bool FuzzGame::IsDataError(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const engine::DataError&) {
+        return true;
+    } catch (const engine::HookError& e) {
+        return IsDataError(e.Cause());
+    } catch (...) {
+        return false;
+    }
 }

@@ -5,6 +5,7 @@
 // the repository is touched.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     // Writes the bytes under the copy (e.g. "Levels/Fuzz.json") and drops every cached
     // resource, so the next load reads this input and nothing left from the one before.
     static void WriteAsset(const std::string& relativePath, const std::uint8_t* data, std::size_t size);
+    // True for a DataError, also when a component hook threw it and the world wrapped it
+    // in a HookError: a bad file reported as one, whichever code found it.
+    static bool IsDataError(const std::exception_ptr& error);
     // A fresh empty folder of this process for files a target writes itself.
     static std::filesystem::path ScratchFolder(const std::string& name);
 };

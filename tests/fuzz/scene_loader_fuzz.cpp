@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the scene loader as a level template and as a scene file,
 // with every game component registered and the shipped templates, materials and
-// clips beside it. A DataError is the loader's answer to a bad file; anything else
-// escaping, a crash, undefined behaviour, a leak or a hang is a finding.
+// clips beside it. A DataError is the loader's answer to a bad file (also when a
+// component's hook raised it); anything else escaping, a crash, undefined behaviour,
+// a leak or a hang is a finding.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/data/data_error.h"
 #include "engine/data/scene_loader.h"
 #include "engine/tween/tween.h"
 #include "fuzz_game.h"
@@ -25,7 +25,8 @@ void LoadInFreshWorld(Load load) {
     engine::Tween::Install(world);
     try {
         load(world);
-    } catch (const engine::DataError&) {
+    } catch (...) {
+        if (!FuzzGame::IsDataError(std::current_exception())) throw;
     }
     engine::Tween::KillAll();
 }

@@ -24,6 +24,36 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
+// A record is one flat object; far deeper values are refused before parsing, since the
+// messages that show a bad value would recurse once per level and overflow the stack.
+constexpr int kMaxDepth = 32;
+
+bool IsNestedTooDeep(std::string_view line) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : line) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 double ReadNumber(const nlohmann::json& record, const char* key, const std::string& file, int line) {
     const auto it = record.find(key);
     if (it == record.end()) Fail(file, line, std::string("missing \"") + key + "\"");
@@ -119,6 +149,9 @@ ReplayScript ReplayScript::Parse(std::string_view text, const std::string& file)
     while (std::getline(stream, lineText)) {
         ++line;
         if (IsBlank(lineText)) continue;
+        if (IsNestedTooDeep(lineText))
+            Fail(file, line,
+                 "nested deeper than " + std::to_string(kMaxDepth) + " levels; expected a flat object");
         const nlohmann::json record = nlohmann::json::parse(lineText, nullptr, false);
         if (record.is_discarded()) Fail(file, line, "not valid JSON");
         if (!record.is_object())

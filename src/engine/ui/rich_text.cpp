@@ -32,40 +32,56 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
-// Applies one tag to the style; false when it is not a tag we know (then it is text).
-bool ApplyTag(std::string_view tag, Style& style) {
-    if (tag == "b") {
-        ++style.bold;
-        return true;
-    }
-    if (tag == "/b") {
-        if (style.bold == 0) return false;
-        --style.bold;
-        return true;
-    }
-    if (tag == "/color") {
-        if (style.colors.empty()) return false;
-        style.colors.pop_back();
-        return true;
-    }
-    if (tag == "/size") {
-        if (style.sizes.empty()) return false;
-        style.sizes.pop_back();
-        return true;
-    }
+// What one tag does to the style; ReadTag gives none for text that is not a tag we know
+// (then it stays text), so a known tag is applied in place and costs the same at any depth.
+struct TagAction {
+    enum class Kind { OpenBold, CloseBold, OpenColor, CloseColor, OpenSize, CloseSize } kind;
+    Color color;
+    float size = 0.0f;
+};
+
+std::optional<TagAction> ReadTag(std::string_view tag, const Style& style) {
+    using Kind = TagAction::Kind;
+    if (tag == "b") return TagAction{Kind::OpenBold, {}};
+    if (tag == "/b") return style.bold > 0 ? std::optional(TagAction{Kind::CloseBold, {}}) : std::nullopt;
+    if (tag == "/color")
+        return style.colors.empty() ? std::nullopt : std::optional(TagAction{Kind::CloseColor, {}});
+    if (tag == "/size")
+        return style.sizes.empty() ? std::nullopt : std::optional(TagAction{Kind::CloseSize, {}});
     if (tag.rfind("color=", 0) == 0) {
         const auto color = Color::FromHex(Unquote(tag.substr(6)));
-        if (!color) return false;
-        style.colors.push_back(*color);
-        return true;
+        if (!color) return std::nullopt;
+        return TagAction{Kind::OpenColor, *color};
     }
     if (tag.rfind("size=", 0) == 0) {
         const auto size = ParseSize(Unquote(tag.substr(5)));
-        if (!size) return false;
-        style.sizes.push_back(*size);
-        return true;
+        if (!size) return std::nullopt;
+        return TagAction{Kind::OpenSize, {}, *size};
     }
-    return false;
+    return std::nullopt;
+}
+
+void Apply(const TagAction& action, Style& style) {
+    switch (action.kind) {
+        case TagAction::Kind::OpenBold:
+            ++style.bold;
+            return;
+        case TagAction::Kind::CloseBold:
+            --style.bold;
+            return;
+        case TagAction::Kind::OpenColor:
+            style.colors.push_back(action.color);
+            return;
+        case TagAction::Kind::CloseColor:
+            style.colors.pop_back();
+            return;
+        case TagAction::Kind::OpenSize:
+            style.sizes.push_back(action.size);
+            return;
+        case TagAction::Kind::CloseSize:
+            style.sizes.pop_back();
+            return;
+    }
 }
 
 void Append(std::vector<RichTextRun>& runs, std::string_view text, const Style& style) {
@@ -90,25 +106,28 @@ std::vector<RichTextRun> RichText::Parse(std::string_view markup) {
     Style style;
     std::size_t textStart = 0;
     std::size_t i = 0;
+    // The first '>' after the current '<'; kept while a run of '<' is skipped, so a long
+    // text of stray '<' is scanned once, not once per '<'.
+    std::size_t close = 0;
     while (i < markup.size()) {
         if (markup[i] != '<') {
             ++i;
             continue;
         }
-        const std::size_t close = markup.find('>', i + 1);
+        if (close <= i) close = markup.find('>', i + 1);
         if (close == std::string_view::npos) break;
         const std::size_t nextOpen = markup.find('<', i + 1);
         if (nextOpen != std::string_view::npos && nextOpen < close) {  // "a < b <b>": the first is text
             i = nextOpen;
             continue;
         }
-        Style next = style;
-        if (!ApplyTag(markup.substr(i + 1, close - i - 1), next)) {
+        const auto action = ReadTag(markup.substr(i + 1, close - i - 1), style);
+        if (!action) {
             i = close + 1;
             continue;
         }
         Append(runs, markup.substr(textStart, i - textStart), style);
-        style = std::move(next);
+        Apply(*action, style);
         i = close + 1;
         textStart = i;
     }

@@ -114,6 +114,36 @@ TEST(ReplayScriptTest, LoadReadsAFileAndNamesAMissingOne) {
     }
 }
 
+TEST(ReplayScriptTest, DeeplyNestedValuesAreRefusedWithoutOverflowingTheStack) {
+    // Showing such a value in the message once recursed per level and overflowed the stack.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string lines[] = {
+        "{\"t\": " + deep + ", \"type\": \"down\", \"x\": 1, \"y\": 1}",
+        deep,
+    };
+    for (const std::string& line : lines) {
+        try {
+            ReplayScript::Parse("{\"t\": 0, \"type\": \"down\", \"x\": 1, \"y\": 1}\n" + line, "deep.jsonl");
+            ADD_FAILURE() << "no error for a deeply nested line";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find("deep.jsonl:2: nested deeper than 32 levels"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(ReplayScriptTest, BracketsInsideStringsDoNotCountAsNesting) {
+    const std::string brackets(100, '[');
+    const std::string quoted = "\\\"" + brackets;  // an escaped quote does not end the string
+    try {
+        ReplayScript::Parse("{\"t\": 0, \"type\": \"" + quoted + "\", \"x\": 1, \"y\": 1}", "s.jsonl");
+        ADD_FAILURE() << "no error for an unknown type";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("s.jsonl:1: \"type\": expected"), std::string::npos) << e.what();
+    }
+}
+
 TEST(ReplayScriptTest, PixelsUpToTheFloatRangeAreKept) {
     const auto script =
         ReplayScript::Parse("{\"t\": 0, \"type\": \"down\", \"x\": -3.4e38, \"y\": 3.4e38}", "a.jsonl");

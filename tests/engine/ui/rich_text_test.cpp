@@ -55,6 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1 < 2 <b>yes</b>", {Run("1 < 2 "), Run("yes", true)}}, ParseCase{"a <3", {Run("a <3")}},
         ParseCase{"<color=#00FF0080>half</color>", {Run("half", false, Color(0, 1, 0, 128.0f / 255.0f))}}));
 
+TEST(RichTextNesting, EveryLevelOfADeepNestComesBackInOrder) {
+    // Thousands of levels, each tag applied where it stands: the sizes unwind one by one.
+    constexpr int kDepth = 20000;
+    std::string markup;
+    for (int level = 1; level <= kDepth; ++level) markup += "<size=" + std::to_string(level) + ">";
+    markup += "<b>x";
+    for (int level = kDepth; level >= 1; --level) markup += "</size>" + std::to_string(level - 1);
+    const auto runs = RichText::Parse(markup);
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kDepth) + 1);
+    EXPECT_EQ(runs[0], ::Run("x", true, std::nullopt, static_cast<float>(kDepth)));
+    EXPECT_EQ(runs[1], ::Run(std::to_string(kDepth - 1), true, std::nullopt, static_cast<float>(kDepth - 1)));
+    EXPECT_EQ(runs[kDepth - 1], ::Run("1", true, std::nullopt, 1.0f));
+    EXPECT_EQ(runs[kDepth], ::Run("0", true));
+}
+
+TEST(RichTextNesting, AStretchOfStrayOpenersStaysText) {
+    const std::string strays(50000, '<');
+    const std::vector<RichTextRun> bold = {::Run(strays.substr(1)), ::Run("x", true)};
+    EXPECT_EQ(RichText::Parse(strays + "b>x"), bold);
+    const std::vector<RichTextRun> literal = {::Run(strays + "i>x")};
+    EXPECT_EQ(RichText::Parse(strays + "i>x"), literal);
+}
+
 TEST(RichTextPlain, DropsOnlyRecognisedTags) {
     EXPECT_EQ(RichText::PlainText("<b>Lv.</b> <color=#FFFFFF>3</color> <i>"), "Lv. 3 <i>");
 }
