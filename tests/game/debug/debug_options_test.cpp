@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
 #include "engine/data/component_registry.h"
 #include "engine/debugpanel/debug_panel.h"
 #include "engine/prefs/prefs.h"
@@ -11,6 +12,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/screen_probe.h"
 #include "game/flow/spine_test_world.h"
+#include "game/screens/settings_switches.h"
 
 namespace {
 
@@ -183,6 +185,8 @@ TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreAndTellsTheScreens) {
     Options().SetLevel(9);
     Options().SetCurrencyAmount(4200);
     GameData::SetSound(false);
+    SettingsSwitches::Apply();  // as the settings pop-up does after a click
+    ASSERT_TRUE(engine::Audio::Mixer().IsBusMuted(engine::AudioBus::Sound));
     int currencyChanges = 0;
     const auto handle = GameData::CurrencyChanged.Add([&] { ++currencyChanges; });
     ASSERT_TRUE(DebugPanel::Instance().Invoke("Device", "ClearStoredData"));
@@ -190,6 +194,7 @@ TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreAndTellsTheScreens) {
     EXPECT_EQ(Options().Level(), 1);
     EXPECT_EQ(Options().CurrencyAmount(), 0);
     EXPECT_TRUE(GameData::Sound());
+    EXPECT_FALSE(engine::Audio::Mixer().IsBusMuted(engine::AudioBus::Sound)) << "the default switch is heard";
     EXPECT_EQ(currencyChanges, 1) << "the counter and the price buttons refresh once";
     GameData::CurrencyChanged.Remove(handle);
 }
