@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/data/data_error.h"
 #include "engine/render/shader.h"
 #include "showcase_fixture.h"
@@ -127,6 +131,34 @@ TEST_F(CreativePropertyDataTest, AMaterialThatFailsToLoadIsADataErrorOfItsField)
     engine::Material::RegisterLoader();
     EXPECT_EQ(message.rfind("Looks/Bad.json: /: CreativePropertyData._seaMaterial: cannot be read", 0), 0u)
         << message;
+}
+
+// Files as they sit on disk, byte for byte: what the text reader refuses is a data error too.
+TEST_F(CreativePropertyDataTest, HostileLookFilesFailToLoadNamingTheFile) {
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const std::string cases[] = {
+        R"({"version": 1, "_creativeBuildingType": 3000000000})",
+        R"({"version": 1, "_creativeFogType": 1e309})",
+        R"({"version": 1, "_fogColor": )" + deep + "}",
+        R"({"version": 1, "_creativeSeaType": 1, "_seaMaterial": "Materials/SeaAuthored")",
+        "",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].substr(0, 80));
+        const std::string name = "Looks/Hostile" + std::to_string(i);
+        {
+            std::filesystem::create_directories(engine::Resources::Root() / "Looks");
+            std::ofstream(engine::Resources::Root() / (name + ".json"), std::ios::binary) << cases[i];
+        }
+        try {
+            CreativePropertyData::Load(name);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(name + ".json"), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a data error: " << e.what();
+        }
+    }
 }
 
 TEST_F(CreativePropertyDataTest, TheLoaderReadsLooksByPathWithOrWithoutTheExtension) {
