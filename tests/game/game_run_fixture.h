@@ -1,16 +1,22 @@
 #pragma once
 // Runs the built game binary headless in a temporary folder of its own and reads the
-// event log it writes; the tests of whole runs share it.
+// event log it writes; the tests of whole runs share it. A run can also be started in the
+// background, watched through its log, and killed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -34,16 +40,56 @@ protected:
 
 public:
     // Runs the game with these arguments; its exit code, or -1 when it could not start or was killed.
-    static int RunGame(std::vector<std::string> args) {
+    // With `stderrFile` the game's stderr goes to that file.
+    static int RunGame(std::vector<std::string> args, const std::filesystem::path& stderrFile = {}) {
+        const pid_t pid = StartGame(std::move(args), stderrFile);
+        return pid > 0 ? WaitGame(pid) : -1;
+    }
+
+    // Starts the game in the background; its process id, or -1 when it could not start.
+    static pid_t StartGame(std::vector<std::string> args, const std::filesystem::path& stderrFile = {}) {
         std::string program = SNOWROLL_BINARY;
         std::vector<char*> argv{program.data()};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!stderrFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return started == 0 ? pid : -1;
+    }
+
+    // Waits for a started game to end; its exit code, or -1 when it was killed.
+    static int WaitGame(pid_t pid) {
         int status = 0;
         if (waitpid(pid, &status, 0) != pid) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Polls the log of a running game until `until` holds for the records so far, or the game
+    // ends, or `limit` of real time passes. True when `until` held.
+    static bool WatchLog(pid_t pid, const std::filesystem::path& log,
+                         const std::function<bool(const std::vector<nlohmann::json>&)>& until,
+                         std::chrono::seconds limit = std::chrono::seconds(240)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (until(ReadCompleteLines(log))) return true;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return until(ReadCompleteLines(log));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // The whole text of a file (e.g. a captured stderr).
+    static std::string ReadText(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Every record of an event log, in order.
@@ -51,6 +97,19 @@ public:
         std::vector<nlohmann::json> records;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) records.push_back(nlohmann::json::parse(line));
+        return records;
+    }
+
+    // The records of a log still being written: a last line without its newline is left out.
+    static std::vector<nlohmann::json> ReadCompleteLines(const std::filesystem::path& file) {
+        std::vector<nlohmann::json> records;
+        const std::string text = ReadText(file);
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty()) records.push_back(nlohmann::json::parse(line));
+        }
         return records;
     }
 

@@ -3,9 +3,27 @@
 #include "engine/app/application.h"
 #include "engine/core/world.h"
 #include "game/autoplay/autoplay.h"
+#include "game/flow/game_controller.h"
 
 void AutoplayLauncher::OnStarted() {
     const engine::AppOptions& options = engine::Application::Options();
     if (!options.autoplay) return;
+    GameController::NoLevelBuilt.Add(this, &AutoplayLauncher::OnNoLevelBuilt);
+    _listening = true;
+    // A scene without the fade builds its level during start-up, before this runs.
+    const GameController* controller = GameController::Instance();
+    if (controller && !controller->CurrentLevel() && !controller->BuildError().empty()) {
+        OnNoLevelBuilt(controller->BuildError());
+        return;
+    }
     StartAutoplay(GetWorld(), options.levels.value_or(0), [] { engine::Application::RequestQuit(); });
+}
+
+void AutoplayLauncher::OnDestroyed() {
+    if (_listening) GameController::NoLevelBuilt.Remove(this, &AutoplayLauncher::OnNoLevelBuilt);
+    _listening = false;
+}
+
+void AutoplayLauncher::OnNoLevelBuilt(const std::string& reason) {
+    engine::Application::Fail("autoplay has no level to play: no level could be built: " + reason, 1);
 }
