@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/game_data.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/screens/stored_upgrade_levels.h"
 
 void SnowballScaleController::Describe(engine::Describer<SnowballScaleController>& d) {
     d.Field("PlusVector", &SnowballScaleController::PlusVector)
@@ -22,9 +23,9 @@ void SnowballScaleController::Describe(engine::Describer<SnowballScaleController
 // ball: read alone, the purchase events would only reach the ball waiting at the time.
 void SnowballScaleController::OnCreated() {
     _rigidbody = Get<engine::RigidBody>();
-    GrowthAmount +=
-        kGrowthPerUpgradeLevel * static_cast<float>(GameData::SnowballGrowthRateUpgradeLevel() - 1);
-    MassBonus += kMassPerUpgradeLevel * static_cast<float>(GameData::SnowballDurabilityUpgradeLevel() - 1);
+    // Held to the configured range: a damaged stored level must not make a ball that never stops.
+    GrowthAmount += kGrowthPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Growth() - 1);
+    MassBonus += kMassPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Durability() - 1);
     PlusVector *= GrowthAmount;
     if (_rigidbody && MassBonus != 0.0f) _rigidbody->SetMass(_rigidbody->Mass() + MassBonus);
 }

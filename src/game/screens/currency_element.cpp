@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/event_log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data.h"
@@ -25,12 +26,13 @@ constexpr float kBouncePunch = 0.2f;
 constexpr float kBounceSeconds = 0.04f;
 
 // Lands one coin: it goes back to the pool, the counter (if still there) bounces, and the
-// coin's share is credited even when the counter has gone in the meantime.
-void Land(engine::Ref<engine::SceneObject> coin, int currencyPerCount, const std::function<void()>& bounce) {
+// coin's share is credited even when the counter has gone in the meantime. `landed` is
+// told after the credit.
+void Land(engine::Ref<engine::SceneObject> coin, int currencyPerCount, const std::function<void()>& landed) {
     if (engine::SceneObject* object = coin.Get()) object->SetActive(false);
-    bounce();
     GameData::SetCurrency(CurrencyElement::AddClamped(GameData::Currency(), currencyPerCount));
     engine::EventLog::Write("coin_landed", {{"amount", currencyPerCount}});
+    landed();
 }
 
 }  // namespace
@@ -130,8 +132,15 @@ void CurrencyElement::PlayCollectAnimation(engine::UiRect& rectTransform, int cu
     const engine::Ease ease = _animationEase;
     engine::Ref<engine::SceneObject> coinObject(rectTransform.Object());
     engine::Ref<CurrencyElement> self(this);
+    ++_coinsInFlight;
     auto bounce = [self] {
-        if (CurrencyElement* counter = self.Get()) counter->ShakeElement();
+        CurrencyElement* counter = self.Get();
+        if (!counter) {
+            engine::Prefs::Flush();  // nobody left to count the payout: keep each coin
+            return;
+        }
+        counter->ShakeElement();
+        counter->OnCoinLanded();
     };
     engine::Tween::Move(coin, scattered, kScatterSeconds)
         .SetEase(ease)
@@ -146,6 +155,12 @@ void CurrencyElement::PlayCollectAnimation(engine::UiRect& rectTransform, int cu
                 .OnDone(
                     [coinObject, currencyPerCount, bounce] { Land(coinObject, currencyPerCount, bounce); });
         });
+}
+
+void CurrencyElement::OnCoinLanded() {
+    if (_coinsInFlight > 0) --_coinsInFlight;
+    // One save per payout, when its last coin has been credited.
+    if (_coinsInFlight == 0) engine::Prefs::Flush();
 }
 
 void CurrencyElement::ShakeElement() {

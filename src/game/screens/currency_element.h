@@ -5,6 +5,7 @@
 // Responsible for: the count tween on every currency change, the coin flights (from the
 // pool, two eased legs, a random spread), the icon's bounce, and the credit per coin.
 // Every enabled counter answers every launch on its own, so a layout shows one at a time.
+// The store is saved when the last coin in flight has landed, once per payout.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -24,6 +25,7 @@ public:
     static inline engine::Event<glm::vec3, int, bool> LaunchAnimate;
 
     int CurrentVisualValue() const { return currentVisualValue; }  // the number the label shows now
+    int CoinsInFlight() const { return _coinsInFlight; }           // launched and not yet landed
 
     // The stored currency plus `amount`, held at the 32-bit limits instead of wrapping.
     static int AddClamped(int currency, int amount);
@@ -44,6 +46,7 @@ private:
     void OnCurrencyChanged();
     void OnLaunchAnimate(glm::vec3 position, int currencyPerCount, bool isWorldPos);
     void PlayCollectAnimation(engine::UiRect& rectTransform, int currencyPerCount);
+    void OnCoinLanded();
     void ShakeElement();
     void ShowValue(int value);
     glm::vec3 WorldToUi(const glm::vec3& world) const;
@@ -57,5 +60,6 @@ private:
     int currentVisualValue = 0;
     engine::Ref<engine::Camera> _camera;
     float _animationOffset = 0.0f;
+    int _coinsInFlight = 0;
     bool _listening = false;
 };

@@ -5,9 +5,10 @@
 #include "game/core/economy_controller.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
+#include "game/screens/stored_upgrade_levels.h"
 
 int DurabilityUpgradeBehaviour::Level() const {
-    return GameData::SnowballDurabilityUpgradeLevel();
+    return StoredUpgradeLevels::Durability();
 }
 
 int DurabilityUpgradeBehaviour::MaxLevel() const {
@@ -22,6 +23,7 @@ int DurabilityUpgradeBehaviour::UpgradePrice() const {
 }
 
 void DurabilityUpgradeBehaviour::IncreaseLevel() {
-    GameData::SetSnowballDurabilityUpgradeLevel(GameData::SnowballDurabilityUpgradeLevel() + 1);
+    const int level = Level();
+    GameData::SetSnowballDurabilityUpgradeLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     if (DurabilityUpgradeOccured.HasListeners()) DurabilityUpgradeOccured.Raise();
 }

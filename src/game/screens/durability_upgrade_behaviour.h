@@ -12,7 +12,7 @@ public:
 
     static void Describe(engine::Describer<DurabilityUpgradeBehaviour>& d) { d.Base<UpgradeBase>(); }
 
-    int Level() const override;     // GameData::SnowballDurabilityUpgradeLevel
+    int Level() const override;     // GameData::SnowballDurabilityUpgradeLevel, held to 1..MaxLevel
     int MaxLevel() const override;  // GameConfig::Upgrade2MaxLevel (0 without a config)
     int UpgradePrice()
         const override;             // EconomyController::GetDurabilityUpgradePrice (unaffordable without one)

@@ -5,9 +5,10 @@
 #include "game/core/economy_controller.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
+#include "game/screens/stored_upgrade_levels.h"
 
 int GrowthUpgradeBehaviour::Level() const {
-    return GameData::SnowballGrowthRateUpgradeLevel();
+    return StoredUpgradeLevels::Growth();
 }
 
 int GrowthUpgradeBehaviour::MaxLevel() const {
@@ -22,6 +23,7 @@ int GrowthUpgradeBehaviour::UpgradePrice() const {
 }
 
 void GrowthUpgradeBehaviour::IncreaseLevel() {
-    GameData::SetSnowballGrowthRateUpgradeLevel(GameData::SnowballGrowthRateUpgradeLevel() + 1);
+    const int level = Level();
+    GameData::SetSnowballGrowthRateUpgradeLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     if (GrowthUpgradeOccured.HasListeners()) GrowthUpgradeOccured.Raise();
 }

@@ -12,7 +12,7 @@ public:
 
     static void Describe(engine::Describer<GrowthUpgradeBehaviour>& d) { d.Base<UpgradeBase>(); }
 
-    int Level() const override;         // GameData::SnowballGrowthRateUpgradeLevel
+    int Level() const override;         // GameData::SnowballGrowthRateUpgradeLevel, held to 1..MaxLevel
     int MaxLevel() const override;      // GameConfig::Upgrade1MaxLevel (0 without a config)
     int UpgradePrice() const override;  // EconomyController::GetGrowthUpgradePrice (unaffordable without one)
     void IncreaseLevel() override;      // stores level + 1, then raises GrowthUpgradeOccured

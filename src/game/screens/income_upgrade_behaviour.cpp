@@ -5,9 +5,10 @@
 #include "game/core/economy_controller.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
+#include "game/screens/stored_upgrade_levels.h"
 
 int IncomeUpgradeBehaviour::Level() const {
-    return GameData::IncomeUpgradeLevel();
+    return StoredUpgradeLevels::Income();
 }
 
 int IncomeUpgradeBehaviour::MaxLevel() const {
@@ -22,6 +23,7 @@ int IncomeUpgradeBehaviour::UpgradePrice() const {
 }
 
 void IncomeUpgradeBehaviour::IncreaseLevel() {
-    GameData::SetIncomeUpgradeLevel(GameData::IncomeUpgradeLevel() + 1);
+    const int level = Level();
+    GameData::SetIncomeUpgradeLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
     if (IncomeUpgradeOccured.HasListeners()) IncomeUpgradeOccured.Raise();
 }

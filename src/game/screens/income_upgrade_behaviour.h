@@ -12,7 +12,7 @@ public:
 
     static void Describe(engine::Describer<IncomeUpgradeBehaviour>& d) { d.Base<UpgradeBase>(); }
 
-    int Level() const override;         // GameData::IncomeUpgradeLevel
+    int Level() const override;         // GameData::IncomeUpgradeLevel, held to 1..MaxLevel
     int MaxLevel() const override;      // GameConfig::Upgrade3MaxLevel (0 without a config)
     int UpgradePrice() const override;  // EconomyController::GetIncomeUpgradePrice (unaffordable without one)
     void IncreaseLevel() override;      // stores level + 1, then raises IncomeUpgradeOccured

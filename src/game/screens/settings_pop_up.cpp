@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/device/device.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
@@ -71,6 +72,7 @@ void SettingsPopUp::OnSoundValueChanged() {
     ShowState(_soundButton.Get(), value);
     SettingsSwitches::Apply();
     SettingsSwitches::LogChange("Sound", value);
+    engine::Prefs::Flush();  // a switch the player turned off stays off after a crash
 }
 
 void SettingsPopUp::OnMusicValueChanged() {
@@ -79,6 +81,7 @@ void SettingsPopUp::OnMusicValueChanged() {
     ShowState(_musicButton.Get(), value);
     SettingsSwitches::Apply();
     SettingsSwitches::LogChange("Music", value);
+    engine::Prefs::Flush();
 }
 
 void SettingsPopUp::OnHapticValueChanged() {
@@ -87,6 +90,7 @@ void SettingsPopUp::OnHapticValueChanged() {
     ShowState(_hapticButton.Get(), value);
     SettingsSwitches::Apply();
     SettingsSwitches::LogChange("Haptic", value);
+    engine::Prefs::Flush();
 }
 
 void SettingsPopUp::ShowState(engine::Button* button, bool on) const {

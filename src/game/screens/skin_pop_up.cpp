@@ -11,6 +11,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
+#include "game/screens/currency_element.h"
 #include "game/screens/kilo_format_helper.h"
 #include "game/screens/skin_button_behaviour.h"
 
@@ -39,18 +40,15 @@ void SkinPopUp::OnEnabled() {
 void SkinPopUp::OnDisabled() {
     StopAllRoutines();
     UnregisterEvents();
-    // The price is already paid: a shop closed mid-animation still hands out the skin.
-    // When the scene is torn down the game data may already be gone; quitting has
-    // finished the purchase by then (OnAppQuitting).
-    if (_isOpenSkinAnimationPlaying && GameData::Instance()) OpenRandomSkinWithoutAnimation();
+    // The purchase is stored already; a shop closed mid-animation just shows its result.
+    // When the scene is torn down the game data may already be gone.
+    if (_isOpenSkinAnimationPlaying && GameData::Instance()) RevealChosenSkin();
 }
 
 void SkinPopUp::OnAppQuitting() {
     if (!_isOpenSkinAnimationPlaying) return;
     StopAllRoutines();
-    OpenRandomSkinWithoutAnimation();
-    // The store may have been written out already this quit; keep the paid skin with it.
-    engine::Prefs::Flush();
+    RevealChosenSkin();
 }
 
 void SkinPopUp::Initialize() {
@@ -76,7 +74,8 @@ void SkinPopUp::CheckButtons() {
     const GameConfig* config = GameConfig::Instance();
     const bool ads = config != nullptr && config->AdsAvailable();
     if (engine::Button* rewarded = _rewardedSkinButton.Get()) rewarded->Object().SetActive(ads && anyLocked);
-    const int price = RandomSkinPrice();
+    // While the highlight runs the price it was bought for stays up; the next one shows after.
+    const int price = _isOpenSkinAnimationPlaying ? _pricePaid : RandomSkinPrice();
     if (engine::Button* open = _openSkinButton.Get()) {
         open->Object().SetActive(anyLocked);
         open->SetInteractable(GameData::Currency() >= price);
@@ -98,58 +97,70 @@ void SkinPopUp::OpenRandomSkin() {
     std::vector<SkinButtonBehaviour*> availableSkins = ShuffledLockedSkins();
     const int price = RandomSkinPrice();
     if (availableSkins.empty() || GameData::Currency() < price) return;
+    SkinButtonBehaviour& chosen = *availableSkins.front();
     _isOpenSkinAnimationPlaying = true;
+    _chosenSkin = &chosen;
+    _pricePaid = price;
+    // Charged, unlocked and selected in one go and saved at once: a pause, a quit or a kill
+    // during the highlight never keeps the payment without the skin.
+    ObservableList<int>& unlocked = GameData::UnlockedItems();
+    if (!unlocked.Contains(chosen.Index())) unlocked.Add(chosen.Index());
+    GameData::SetSelectedShopItemIndex(chosen.Index());
     GameData::SetCurrency(GameData::Currency() - price);
+    engine::Prefs::Flush();
     if (availableSkins.size() == 1) {
-        OpenRandomSkinWithoutAnimation();
+        RevealChosenSkin();
         return;
     }
-    StartRoutine(OpenAnimationRoutine(std::move(availableSkins)));
+    StartRoutine(OpenAnimationRoutine(HopsEndingOn(availableSkins, chosen)));
 }
 
-void SkinPopUp::OpenRandomSkinWithoutAnimation() {
-    const std::vector<SkinButtonBehaviour*> locked = ShuffledLockedSkins();
-    if (!locked.empty()) Unlock(*locked.front());
+std::vector<SkinButtonBehaviour*> SkinPopUp::HopsEndingOn(
+    const std::vector<SkinButtonBehaviour*>& availableSkins, SkinButtonBehaviour& chosen) {
+    // Drawn from the last hop back, so the highlight ends on the skin already bought and
+    // never rests twice in a row on the same skin.
+    std::vector<SkinButtonBehaviour*> hops(kMoveCount, &chosen);
+    for (int i = kMoveCount - 2; i >= 0; --i) {
+        std::vector<SkinButtonBehaviour*> others;
+        for (SkinButtonBehaviour* skin : availableSkins) {
+            if (skin != hops[static_cast<std::size_t>(i + 1)]) others.push_back(skin);
+        }
+        hops[static_cast<std::size_t>(i)] =
+            others[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(others.size())))];
+    }
+    return hops;
+}
+
+void SkinPopUp::RevealChosenSkin() {
+    SkinButtonBehaviour* chosen = _chosenSkin.Get();
+    _chosenSkin = nullptr;
     _isOpenSkinAnimationPlaying = false;
+    if (chosen) {
+        chosen->ToggleFocus(false);
+        chosen->ToggleLock(false);
+        chosen->OnButtonClick();
+        engine::EventLog::Write("skin_unlocked",
+                                {{"index", chosen->Index()}, {"currency", GameData::Currency()}});
+    }
     CheckButtons();
 }
 
-void SkinPopUp::Unlock(SkinButtonBehaviour& skin) {
-    skin.ToggleLock(false);
-    skin.OnButtonClick();
-    ObservableList<int>& unlocked = GameData::UnlockedItems();
-    if (!unlocked.Contains(skin.Index())) unlocked.Add(skin.Index());
-    engine::EventLog::Write("skin_unlocked", {{"index", skin.Index()}, {"currency", GameData::Currency()}});
-}
-
-engine::Routine SkinPopUp::OpenAnimationRoutine(std::vector<SkinButtonBehaviour*> availableSkins) {
-    _isOpenSkinAnimationPlaying = true;
-    std::size_t lastIndex = 0;
+engine::Routine SkinPopUp::OpenAnimationRoutine(std::vector<SkinButtonBehaviour*> hops) {
     float duration = kFirstHopSeconds;
-    for (int i = 0; i < kMoveCount; ++i) {
-        std::vector<SkinButtonBehaviour*> copy = availableSkins;
-        if (i != 0) {
-            // Never rest twice in a row on the same skin.
-            availableSkins[lastIndex]->ToggleFocus(false);
-            copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(lastIndex));
-        }
-        SkinButtonBehaviour* next =
-            copy[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(copy.size())))];
-        next->ToggleFocus(true);
-        lastIndex = static_cast<std::size_t>(std::find(availableSkins.begin(), availableSkins.end(), next) -
-                                             availableSkins.begin());
+    SkinButtonBehaviour* previous = nullptr;
+    for (SkinButtonBehaviour* hop : hops) {
+        if (previous) previous->ToggleFocus(false);
+        hop->ToggleFocus(true);
+        previous = hop;
         co_await engine::WaitSeconds(duration);
         duration += kHopSlowdownSeconds;
     }
-    SkinButtonBehaviour* chosen = availableSkins[lastIndex];
-    chosen->ToggleFocus(false);
-    Unlock(*chosen);
-    _isOpenSkinAnimationPlaying = false;
-    CheckButtons();
+    RevealChosenSkin();
 }
 
 void SkinPopUp::GetReward() {
-    GameData::SetCurrency(GameData::Currency() + _rewardCurrencyAmount);
+    GameData::SetCurrency(CurrencyElement::AddClamped(GameData::Currency(), _rewardCurrencyAmount));
+    engine::Prefs::Flush();
 }
 
 void SkinPopUp::CloseElement() {

@@ -3,8 +3,9 @@
 // watches a highlight hop over the locked skins, and gets the last one unlocked and
 // selected. Unlocked skins are selected by tapping them; in the ads layout a second
 // button grants currency.
-// Responsible for: the open and rewarded buttons and the price, the purchase with its
-// highlight routine, finishing a purchase when the shop closes mid-animation, and the
+// Responsible for: the open and rewarded buttons and the price, the purchase (charged,
+// unlocked, selected and saved at once) with its highlight routine that only shows the
+// skin already bought, showing that result when the shop closes mid-animation, and the
 // selected marker.
 #include <vector>
 
@@ -25,11 +26,14 @@ public:
 
     static void Describe(engine::Describer<SkinPopUp>& d);
 
-    // Click of the open button: pays the random-skin price and opens a random locked skin.
-    // With no locked skin left, or less currency than the price, it charges nothing and
-    // changes nothing; during a running purchase it is ignored.
+    // Click of the open button: draws a random locked skin, then charges the random-skin
+    // price, unlocks and selects that skin and saves the store, all before the highlight
+    // starts. With no locked skin left, or less currency than the price, it charges nothing
+    // and changes nothing; during a running purchase it is ignored.
     void OpenRandomSkin();
-    void GetReward();     // click of the rewarded button: adds the reward to the currency at once
+    // Click of the rewarded button: adds the reward to the currency at once (held at the
+    // 32-bit maximum instead of wrapping) and saves the store.
+    void GetReward();
     void CloseElement();  // click of the close button: closes the shop through the canvas controller
 
     bool IsOpenSkinAnimationPlaying() const { return _isOpenSkinAnimationPlaying; }
@@ -43,14 +47,17 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
-    void OnAppQuitting() override;  // a purchase still running is finished and stored
+    void OnAppQuitting() override;  // a purchase still animating shows its result
 
 private:
     void Initialize();
     void CheckButtons();
-    void OpenRandomSkinWithoutAnimation();
-    engine::Routine OpenAnimationRoutine(std::vector<SkinButtonBehaviour*> availableSkins);
-    void Unlock(SkinButtonBehaviour& skin);
+    // The skins the highlight rests on, kMoveCount of them, ending on `chosen`.
+    static std::vector<SkinButtonBehaviour*> HopsEndingOn(
+        const std::vector<SkinButtonBehaviour*>& availableSkins, SkinButtonBehaviour& chosen);
+    engine::Routine OpenAnimationRoutine(std::vector<SkinButtonBehaviour*> hops);
+    // Ends a purchase on screen: the bought skin opens, is marked and announced as selected.
+    void RevealChosenSkin();
     std::vector<SkinButtonBehaviour*> ShuffledLockedSkins() const;
     void OnSkinButtonSelected(int index);
     void OnCurrencyChanged();
@@ -65,4 +72,6 @@ private:
     engine::Ref<engine::Label> _priceText;
     int _currentSelectedIndex = 1;
     bool _isOpenSkinAnimationPlaying = false;
+    int _pricePaid = 0;                            // of the purchase running
+    engine::Ref<SkinButtonBehaviour> _chosenSkin;  // bought and stored, shown at the end of the highlight
 };

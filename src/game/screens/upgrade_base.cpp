@@ -1,9 +1,13 @@
 #include "game/screens/upgrade_base.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/data/event_log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
@@ -107,12 +111,15 @@ void UpgradeBase::OnUpgradeClick() {
     if (IsMaxLevel()) return;
     const int price = UpgradePrice();
     if (CurrencyAmount() >= price) {
-        GameData::SetCurrency(GameData::Currency() - price);
+        GameData::SetCurrency(static_cast<int>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(GameData::Currency()) - price,
+                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
         Upgrade();
         engine::EventLog::Write("upgrade_bought", {{"upgrade", std::string(UpgradeName())},
                                                    {"level", Level()},
                                                    {"free", false},
                                                    {"currency", GameData::Currency()}});
+        engine::Prefs::Flush();  // a purchase is kept from the moment it is made
         return;
     }
     if (!AdsLayout()) return;
@@ -123,6 +130,7 @@ void UpgradeBase::OnUpgradeClick() {
                                                {"level", Level()},
                                                {"free", true},
                                                {"currency", GameData::Currency()}});
+    engine::Prefs::Flush();
 }
 
 void UpgradeBase::Upgrade() {

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data.h"
+#include "game/flow/saved_prefs.h"
 #include "game/screens/confetti_controller.h"
 #include "game/screens/currency_element.h"
 #include "game/screens/kilo_format_helper.h"
+#include "game/screens/level_advance.h"
 #include "game/screens/rewards_fixture.h"
 #include "game/screens/win_panel.h"
 
@@ -66,6 +72,7 @@ protected:
 };
 
 TEST_F(WinPanelTest, NormalLayoutShowsTheRewardAndPaysItCoinByCoinThenAdvances) {
+    engine::Random::Seed(2024);  // the coins' flight times are drawn: a failure replays as it was
     Open({.adsAvailable = false, .earnedInitialPrice = 37});
     EXPECT_TRUE(fixture->Find("Canvas/Win/Normal").IsActiveSelf());
     EXPECT_FALSE(fixture->Find("Canvas/Win/Ads").IsActiveSelf());
@@ -87,7 +94,11 @@ TEST_F(WinPanelTest, NormalLayoutShowsTheRewardAndPaysItCoinByCoinThenAdvances) 
     fixture->ButtonAt("Canvas/Win/Normal/Collect").Click();
     EXPECT_EQ(World().Events("coin_launched").size(), 5u);
 
-    World().StepSeconds(3.0);
+    // Wait for the last landing (each coin lands 1.5 to 2.5 s after the launch), then for
+    // the counter's 0.7 s count to run after it.
+    while (World().Events("coin_landed").size() < 5u && Now() - launchedAt < 2.5 + 5 * kFrame) World().Step();
+    ASSERT_EQ(World().Events("coin_landed").size(), 5u) << "every coin lands within 2.5 s";
+    World().StepSeconds(0.7 + 2 * kFrame);
     GameData::CurrencyChanged.Remove(handle);
     std::sort(increments.begin(), increments.end());
     EXPECT_EQ(increments, (std::vector<int>{7, 7, 7, 7, 9}));
@@ -101,7 +112,7 @@ TEST_F(WinPanelTest, NormalLayoutShowsTheRewardAndPaysItCoinByCoinThenAdvances) 
     EXPECT_EQ(fixture->LabelAt("Canvas/Counter").Text(), "37");
 
     EXPECT_EQ(GameData::Level(), 1);  // the next level waits 4 s after the launch
-    World().StepSeconds(1.2);
+    World().StepSeconds(4.0 + 2 * kFrame - (Now() - launchedAt));
     EXPECT_EQ(GameData::Level(), 2);
     ASSERT_EQ(World().Events("level_built").size(), 1u);
     EXPECT_EQ(World().Events("level_built")[0]["level"], 2);
@@ -206,6 +217,52 @@ TEST(CurrencyCreditTest, HoldsTheStoredCurrencyAtThe32BitLimits) {
     for (const Case& c : cases)
         EXPECT_EQ(CurrencyElement::AddClamped(c.currency, c.amount), c.expected)
             << c.currency << " + " << c.amount;
+}
+
+// Today's store was written only at pause and quit: a kill after a won level lost it.
+TEST_F(WinPanelTest, APayoutIsSavedOnceAsItsLastCoinLandsAndTheNextLevelIsSavedAsItIsStored) {
+    engine::Random::Seed(99);
+    Open({.adsAvailable = false, .earnedInitialPrice = 37});
+    int saves = 0;
+    const auto counting = engine::Prefs::Saved.Add([&saves] { ++saves; });
+    fixture->ButtonAt("Canvas/Win/Normal/Collect").Click();
+    std::size_t landed = 0;
+    while (landed < 5u && saves == 0 && Now() < 4.0) {
+        World().Step();
+        landed = World().Events("coin_landed").size();
+    }
+    EXPECT_EQ(landed, 5u) << "saved before the last coin landed";
+    EXPECT_EQ(saves, 1) << "one save per payout, not one per coin";
+    EXPECT_EQ(saved_prefs::Int("Currency"), 37);
+    EXPECT_EQ(saved_prefs::Int("Level"), std::nullopt) << "the level is not advanced yet";
+
+    World().StepSeconds(4.2 - Now());
+    engine::Prefs::Saved.Remove(counting);
+    EXPECT_EQ(GameData::Level(), 2);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saved_prefs::Int("Level"), 2);
+    EXPECT_EQ(saved_prefs::Int("Currency"), 37);
+}
+
+TEST(LevelAdvanceTest, TheNextLevelFollowsTheOnePlayedAndIsSavedAtOnce) {
+    struct Case {
+        int stored;
+        int next;
+    };
+    const Case cases[] = {{1, 2},
+                          {6, 7},
+                          {0, 2},
+                          {-5, 2},
+                          {std::numeric_limits<int>::min(), 2},
+                          {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SpineTestWorld world;
+        GameData::SetLevel(c.stored);
+        LevelAdvance::NextLevel();  // no controller in this world: stored and saved only
+        EXPECT_EQ(GameData::Level(), c.next);
+        EXPECT_EQ(saved_prefs::Int("Level"), c.next);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/core/game_data.h"
+#include "game/flow/saved_prefs.h"
 #include "game/screens/settings_switches.h"
 #include "game/screens/settings_test_world.h"
 
@@ -87,6 +88,19 @@ TEST_F(SettingsPopUpTest, EachSwitchTogglesOnlyItsOwnSettingAndLogsIt) {
         EXPECT_TRUE(s.stored());
         EXPECT_TRUE(ShowsOn((settings.*s.button)()));
         EXPECT_EQ(Events("setting_changed").back()["value"], true);
+    }
+}
+
+// Today's store was written only at pause and quit: a switch turned off came back on after a crash.
+TEST_F(SettingsPopUpTest, EverySwitchClickIsSavedAtOnce) {
+    SettingsPopUp& settings = LoadPopUp();
+    settings.Open();
+    for (const Switch& s : kSwitches) {
+        SCOPED_TRACE(s.setting);
+        (settings.*s.button)()->Click();
+        EXPECT_EQ(saved_prefs::Int(s.setting), 0);
+        (settings.*s.button)()->Click();
+        EXPECT_EQ(saved_prefs::Int(s.setting), 1);
     }
 }
 

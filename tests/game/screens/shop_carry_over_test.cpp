@@ -2,6 +2,9 @@
 // and every later win pays more, by the stored upgrade levels.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "game/core/economy_controller.h"
@@ -67,6 +70,31 @@ TEST_F(UpgradeCarryOverTest, EachIncomeLevelAddsItsShareToTheReward) {
     for (const Case& c : {Case{1, 150}, Case{2, 180}, Case{4, 240}}) {
         GameData::SetIncomeUpgradeLevel(c.incomeLevel);
         EXPECT_EQ(EconomyController::Instance()->GetEarnedAmount(), c.reward) << c.incomeLevel;
+    }
+}
+
+// A damaged stored level (an edited file) overflowed the growth maths and the ball fell forever.
+TEST_F(UpgradeCarryOverTest, StoredLevelsOutOfRangeGrowTheBallAsTheNearestRealLevel) {
+    Load(R"({"objects": [{"name": "Config", "components": [{"type": "GameConfig",
+        "_upgrade1MaxLevel": 5, "_upgrade2MaxLevel": 5, "_upgrade3MaxLevel": 5}]}]})");
+    struct Case {
+        int growthLevel, durabilityLevel;
+        float growthAmount, massBonus;
+    };
+    const int kMin = std::numeric_limits<int>::min();
+    const int kMax = std::numeric_limits<int>::max();
+    for (const Case& c : {Case{kMax, kMax, 1.04f, 0.4f}, Case{kMin, kMin, 1.0f, 0.0f},
+                          Case{-5, 0, 1.0f, 0.0f}, Case{9, 3, 1.04f, 0.2f}}) {
+        SCOPED_TRACE(std::to_string(c.growthLevel) + " / " + std::to_string(c.durabilityLevel));
+        GameData::SetSnowballGrowthRateUpgradeLevel(c.growthLevel);
+        GameData::SetSnowballDurabilityUpgradeLevel(c.durabilityLevel);
+        engine::SceneObject& ball = Load(kBall);
+        auto* grow = ball.Get<SnowballScaleController>();
+        EXPECT_NEAR(grow->GrowthAmount, c.growthAmount, 1e-5f);
+        EXPECT_NEAR(grow->MassBonus, c.massBonus, 1e-5f);
+        EXPECT_EQ(GameData::SnowballGrowthRateUpgradeLevel(), c.growthLevel) << "reading must not rewrite";
+        world.Destroy(ball);
+        Frames(1);
     }
 }
 

@@ -2,6 +2,7 @@
 // closing mid-purchase and selecting skins, on a small inline scene.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/core/game_data.h"
+#include "game/flow/saved_prefs.h"
 #include "game/screens/skin_button_behaviour.h"
 #include "game/screens/skin_pop_up.h"
 #include "shop_fixture.h"
@@ -315,6 +317,79 @@ TEST_F(SkinShopTest, SeveralOpeningsLeaveOneClickListenerPerSkin) {
     EXPECT_EQ(SkinButtonBehaviour::SkinButtonSelected.ListenerCount(), 2u);  // the shop and this test
     shop->Close();
     EXPECT_EQ(SkinButtonBehaviour::SkinButtonSelected.ListenerCount(), 1u);
+}
+
+// Backgrounding the app during the highlight saved the price paid and no skin: a kill then
+// lost the purchase. The whole purchase is stored and saved before the highlight starts.
+TEST_F(SkinShopTest, APurchaseIsChargedUnlockedSelectedAndSavedBeforeTheHighlight) {
+    Build(9);
+    GameData::SetCurrency(800);
+    shop->Open();
+    ButtonOf("openButton").Click();
+    ASSERT_TRUE(shop->IsOpenSkinAnimationPlaying());
+    ASSERT_EQ(Unlocked(), 2) << "unlocked with the payment";
+    const int bought = GameData::UnlockedItems()[1];
+    EXPECT_GE(bought, 2);
+    EXPECT_EQ(saved_prefs::Int("Currency"), 300);
+    EXPECT_EQ(saved_prefs::String("UnlockedShopItems"),
+              "{\"CurrentList\":[1," + std::to_string(bought) + "]}");
+    EXPECT_EQ(saved_prefs::Int("SelectedShopItemIndex"), bought);
+    // The highlight only shows it: the skin stays locked on screen until the last hop.
+    EXPECT_FALSE(Skin(bought).IsUnlocked());
+    EXPECT_TRUE(selected.empty());
+    std::vector<int> hops;
+    while (shop->IsOpenSkinAnimationPlaying() && world->World().GetClock().GameSeconds() < 10.0) {
+        const std::vector<int> now = Focused();
+        if (!now.empty() && (hops.empty() || hops.back() != now.front())) hops.push_back(now.front());
+        world->Step();
+    }
+    ASSERT_EQ(hops.size(), 10u);
+    EXPECT_EQ(hops.back(), bought) << "the highlight ends on the skin bought";
+    EXPECT_TRUE(Skin(bought).IsUnlocked());
+    EXPECT_EQ(selected, std::vector<int>{bought});
+    EXPECT_EQ(GameData::UnlockedItems().CurrentList, (std::vector<int>{1, bought}));
+    EXPECT_EQ(GameData::Currency(), 300);
+}
+
+// Whatever ends the highlight early (closing, quitting), the skin shown is the one bought.
+TEST_F(SkinShopTest, CuttingTheHighlightShortShowsTheSkinAlreadyBought) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "close");
+        Build(9);
+        GameData::SetCurrency(500);
+        shop->Open();
+        ButtonOf("openButton").Click();
+        const int bought = GameData::UnlockedItems()[1];
+        world->StepSeconds(1.5);
+        if (quit) {
+            world->World().SendAppQuitting();
+        } else {
+            shop->CloseElement();
+        }
+        EXPECT_FALSE(shop->IsOpenSkinAnimationPlaying());
+        EXPECT_TRUE(Skin(bought).IsUnlocked());
+        EXPECT_EQ(GameData::UnlockedItems().CurrentList, (std::vector<int>{1, bought}));
+        EXPECT_EQ(selected, std::vector<int>{bought});
+        EXPECT_EQ(GameData::Currency(), 0);
+        EXPECT_EQ(world->Events("skin_unlocked").size(), 1u);
+    }
+}
+
+TEST_F(SkinShopTest, TheRewardButtonHoldsTheCurrencyAtTheMaximumAndIsSaved) {
+    struct Case {
+        int currency;
+        int expected;
+    };
+    const int kMax = std::numeric_limits<int>::max();
+    for (const Case& c : {Case{0, 300}, Case{kMax - 100, kMax}, Case{kMax, kMax}, Case{-50, 250}}) {
+        SCOPED_TRACE(c.currency);
+        Build(9, true);
+        GameData::SetCurrency(c.currency);
+        shop->Open();
+        shop->GetReward();
+        EXPECT_EQ(GameData::Currency(), c.expected);
+        EXPECT_EQ(saved_prefs::Int("Currency"), c.expected);
+    }
 }
 
 }  // namespace

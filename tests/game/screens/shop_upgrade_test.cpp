@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "game/core/game_data.h"
+#include "game/flow/saved_prefs.h"
 #include "game/screens/durability_upgrade_behaviour.h"
 #include "game/screens/growth_upgrade_behaviour.h"
 #include "game/screens/income_upgrade_behaviour.h"
@@ -278,6 +280,67 @@ TEST_F(UpgradePopUpTest, TwoQuickPurchasesRestartTheLevelPunchFromScaleOne) {
     world.StepSeconds(0.2);
     EXPECT_NEAR(text.LocalScale().x, 1.0f, 1e-4f);
     EXPECT_EQ(GameData::IncomeUpgradeLevel(), 3);
+}
+
+const char* StoredKey(const std::string& id) {
+    if (id == "growth") return "SnowballGrowthRateUpgradeLevel";
+    if (id == "durability") return "SnowballDurabilityUpgradeLevel";
+    return "IncomeUpgradeLevel";
+}
+
+// Today's store was written only at pause and quit: a kill right after a purchase lost it.
+TEST_F(UpgradePopUpTest, EveryPurchasePaidOrFreeIsSavedAtOnce) {
+    Build(true, 30);
+    for (const UpgradeCase& c : AllUpgrades()) {
+        SCOPED_TRACE(c.id);
+        GameData::SetCurrency(c.price + 7);
+        popUp->Open();
+        Upgrade(c.id).GetButton()->Click();
+        EXPECT_EQ(saved_prefs::Int(StoredKey(c.id)), 2);
+        EXPECT_EQ(saved_prefs::Int("Currency"), 7);
+        popUp->Close();
+    }
+    // Nothing affordable: the ads layout offers one upgrade for free.
+    GameData::SetCurrency(0);
+    popUp->Open();
+    UpgradeBase* offered = nullptr;
+    for (const char* id : {"growth", "durability", "income"})
+        if (Upgrade(id).AdsAnimationEnabled()) offered = &Upgrade(id);
+    ASSERT_NE(offered, nullptr);
+    offered->GetButton()->Click();
+    const std::string id = offered->Object().Name();
+    EXPECT_EQ(saved_prefs::Int(StoredKey(id)), 3) << id;
+    EXPECT_EQ(saved_prefs::Int("Currency"), 0);
+}
+
+// A stored -5 showed "Lv. -5" and 2147483647 overflowed in the ball's growth.
+TEST_F(UpgradePopUpTest, AStoredLevelOutOfRangeShowsAndSellsAsTheNearestRealLevel) {
+    struct Case {
+        int stored;
+        const char* shown;
+        int afterClick;  // the stored level after a click with money enough
+    };
+    const int kMax = 5;
+    const Case cases[] = {{-5, "Lv. 1", 2},
+                          {0, "Lv. 1", 2},
+                          {std::numeric_limits<int>::min(), "Lv. 1", 2},
+                          {3, "Lv. 3", 4},
+                          {kMax, "Max", kMax},
+                          {9, "Max", 9},
+                          {std::numeric_limits<int>::max(), "Max", std::numeric_limits<int>::max()}};
+    Build(false, kMax);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameData::SetSnowballGrowthRateUpgradeLevel(c.stored);
+        GameData::SetCurrency(100000);
+        popUp->Open();
+        EXPECT_EQ(LevelText("growth"), c.shown);
+        EXPECT_EQ(Upgrade("growth").Level(), std::clamp(c.stored, 1, kMax));
+        EXPECT_EQ(GameData::SnowballGrowthRateUpgradeLevel(), c.stored) << "showing it must not rewrite it";
+        Upgrade("growth").GetButton()->Click();
+        EXPECT_EQ(GameData::SnowballGrowthRateUpgradeLevel(), c.afterClick);
+        popUp->Close();
+    }
 }
 
 }  // namespace
