@@ -77,6 +77,16 @@ void ParseScreenshot(std::string_view text, AppOptions& out) {
     out.screenshots.push_back({seconds, std::filesystem::path(std::string(file))});
 }
 
+void ParseBotSkill(std::string_view text, AppOptions& out) {
+    for (const char* skill : AppOptions::kBotSkills) {
+        if (text == skill) {
+            out.botSkill = std::string(text);
+            return;
+        }
+    }
+    Fail("--bot-skill", "careful, average, sloppy or straight", text);
+}
+
 struct OptionSpec {
     std::string_view name;
     std::string_view valueName;  // empty for a switch
@@ -144,6 +154,20 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--debug-panel", "", "show the debug panel from the start",
          [](std::string_view, AppOptions& o) { o.debugPanel = true; }},
+        {"--check", "",
+         "check the scene, its levels (or the LEVEL names after it) and every file they use, then exit",
+         [](std::string_view, AppOptions& o) { o.check = true; }},
+        {"--watch", "", "rebuild the current level when its file or a template it uses changes",
+         [](std::string_view, AppOptions& o) { o.watch = true; }},
+        {"--bot-skill", "SKILL", "with --autoplay: careful, average, sloppy or straight (default careful)",
+         ParseBotSkill},
+        {"--frame-delta", "SECONDS", "with --headless: game seconds per frame (default 1/60, at most 0.25)",
+         [](std::string_view v, AppOptions& o) {
+             const double seconds = ParseSeconds("--frame-delta", v);
+             if (seconds <= 0.0 || seconds > AppOptions::kMaxFrameDeltaSeconds)
+                 Fail("--frame-delta", "seconds above 0 and at most 0.25", v);
+             o.frameDeltaSeconds = seconds;
+         }},
         {"--help", "", "print this text and exit", [](std::string_view, AppOptions& o) { o.help = true; }},
     };
     return specs;
@@ -161,7 +185,12 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     AppOptions out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg.rfind("--", 0) != 0) throw CommandLineError("unexpected argument \"" + args[i] + "\"");
+        if (arg.rfind("--", 0) != 0) {
+            // Level names may follow --check; anything else bare is a mistake.
+            if (!out.check) throw CommandLineError("unexpected argument \"" + args[i] + "\"");
+            out.checkLevels.push_back(args[i]);
+            continue;
+        }
         const auto equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const OptionSpec* spec = FindSpec(name);
@@ -182,6 +211,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     }
     // Only the bot finishes levels on its own, so a count without it would never end the run.
     if (out.levels && !out.autoplay) throw CommandLineError("--levels: only with --autoplay");
+    if (out.botSkill && !out.autoplay) throw CommandLineError("--bot-skill: only with --autoplay");
+    if (out.frameDeltaSeconds && !out.headless) throw CommandLineError("--frame-delta: only with --headless");
     return out;
 }
 

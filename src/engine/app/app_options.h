@@ -1,7 +1,8 @@
 #pragma once
 // What a run was asked to do on the command line: window or headless, how long,
 // which scene and assets, screenshots, input replay, the event log, and the switches
-// the game reads (seed, offline, autoplay, look, ads layout). Parse turns argv into
+// the game reads (seed, offline, autoplay, look, ads layout), and the designer tools
+// (check, watch, bot skill). Parse turns argv into
 // this record or throws CommandLineError naming the bad option.
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,16 @@ struct AppOptions {
     std::optional<int> look;
     bool debugPanel = false;
     bool help = false;
+    // Designer tools: check the data and exit, rebuild the level when its files change,
+    // and how well the bot plays.
+    bool check = false;
+    std::vector<std::string> checkLevels;  // level names after --check; empty: every level
+    bool watch = false;
+    std::optional<std::string> botSkill;      // one of kBotSkills, with --autoplay only
+    std::optional<double> frameDeltaSeconds;  // headless: game seconds per virtual frame
+
+    static constexpr const char* kBotSkills[] = {"careful", "average", "sloppy", "straight"};
+    static constexpr double kMaxFrameDeltaSeconds = 0.25;
 
     // Reads the arguments after the program name; throws CommandLineError on a bad one.
     static AppOptions Parse(const std::vector<std::string>& args);

@@ -72,6 +72,21 @@ TEST(AppOptionsTest, GoodOptionsAreRead) {
         {{"--look", "0"}, [](const AppOptions& o) { return o.look == 0; }, "look 0"},
         {{"--debug-panel"}, [](const AppOptions& o) { return o.debugPanel; }, "debug panel"},
         {{"--help"}, [](const AppOptions& o) { return o.help; }, "help"},
+        {{"--check"},
+         [](const AppOptions& o) { return o.check && o.checkLevels.empty(); },
+         "check every level"},
+        {{"--check", "Meadow", "Forest", "--headless"},
+         [](const AppOptions& o) {
+             return o.check && o.checkLevels == std::vector<std::string>{"Meadow", "Forest"} && o.headless;
+         },
+         "check named levels"},
+        {{"--watch"}, [](const AppOptions& o) { return o.watch; }, "watch"},
+        {{"--autoplay", "--bot-skill", "sloppy"},
+         [](const AppOptions& o) { return o.botSkill == "sloppy"; },
+         "bot skill"},
+        {{"--headless", "--frame-delta", "0.1"},
+         [](const AppOptions& o) { return o.frameDeltaSeconds == 0.1; },
+         "frame delta"},
         {{"--frames", "5", "--frames", "7"},
          [](const AppOptions& o) { return o.maxFrames == 7u; },
          "the last of a repeated option wins"},
@@ -115,6 +130,13 @@ TEST(AppOptionsTest, BadOptionsFailNamingTheOption) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--scene="}, "--scene: expected a scene path"},
         {{"--log", ""}, "--log: expected a file name"},
+        {{"Meadow", "--check"}, "unexpected argument \"Meadow\""},
+        {{"--autoplay", "--bot-skill", "perfect"},
+         "--bot-skill: expected careful, average, sloppy or straight"},
+        {{"--bot-skill", "sloppy"}, "--bot-skill: only with --autoplay"},
+        {{"--headless", "--frame-delta", "0"}, "--frame-delta: expected seconds above 0"},
+        {{"--headless", "--frame-delta", "1"}, "--frame-delta: expected seconds above 0"},
+        {{"--frame-delta", "0.1"}, "--frame-delta: only with --headless"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -129,10 +151,28 @@ TEST(AppOptionsTest, BadOptionsFailNamingTheOption) {
 
 TEST(AppOptionsTest, UsageListsEveryOption) {
     const std::string usage = AppOptions::Usage();
-    for (const char* option :
-         {"--window WxH", "--headless", "--frames N", "--screenshot SECONDS:FILE.png", "--scene", "--assets",
-          "--log", "--replay", "--seed", "--prefs", "--offline", "--offline-after", "--autoplay", "--levels",
-          "--ads-layout", "--look", "--debug-panel", "--help"})
+    for (const char* option : {"--window WxH",
+                               "--headless",
+                               "--frames N",
+                               "--screenshot SECONDS:FILE.png",
+                               "--scene",
+                               "--assets",
+                               "--log",
+                               "--replay",
+                               "--seed",
+                               "--prefs",
+                               "--offline",
+                               "--offline-after",
+                               "--autoplay",
+                               "--levels",
+                               "--ads-layout",
+                               "--look",
+                               "--debug-panel",
+                               "--check",
+                               "--watch",
+                               "--bot-skill SKILL",
+                               "--frame-delta SECONDS",
+                               "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
