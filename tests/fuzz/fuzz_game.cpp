@@ -26,9 +26,11 @@ const std::filesystem::path& Root() {
             std::filesystem::temp_directory_path() / ("snowroll-fuzz-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        std::atexit(RemoveRoot);
         return folder;
     }();
+    // Registered once the path exists, so the removal runs before the path is destroyed.
+    static const bool removedAtExit = (std::atexit(RemoveRoot), true);
+    (void)removedAtExit;
     return root;
 }
 
