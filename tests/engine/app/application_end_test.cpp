@@ -34,6 +34,11 @@ public:
     }
 
 protected:
+    void OnCreated() override {
+        if (m_action != "throw while building") return;
+        engine::Prefs::WriteInt("ProbeStarted", 1);  // in memory only
+        throw std::runtime_error("the probe broke while the scene was built");
+    }
     void OnStarted() override { engine::Prefs::WriteInt("ProbeStarted", 1); }  // in memory only
     void OnFrame() override {
         if (++g_frames != m_atFrame) return;
@@ -130,6 +135,12 @@ TEST_F(ApplicationEndTest, FailuresAndFaultsEndTheRunWithTheirCodeAndReason) {
          {{"action", "throw"}, {"atFrame", 3}},
          1,
          "/Probe: EndProbe.OnFrame: the probe broke",
+         false,
+         {"prefs_saved", "run_failed"}},
+        {"a hook throws while the scene is built at start-up",
+         {{"action", "throw while building"}, {"atFrame", 0}},
+         1,
+         "/Probe: EndProbe.OnCreated: the probe broke while the scene was built",
          false,
          {"prefs_saved", "run_failed"}},
         {"a usage error found by game code",
