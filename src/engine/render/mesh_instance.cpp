@@ -22,8 +22,8 @@ void MeshInstance::Describe(Describer<MeshInstance>& d) {
         .Field("size", &MeshInstance::m_size)
         .Field("radius", &MeshInstance::m_radius)
         .Field("height", &MeshInstance::m_height)
-        .Field("subdivisions", &MeshInstance::m_subdivisions)
-        .Field("segments", &MeshInstance::m_segments)
+        .FieldWithin("subdivisions", &MeshInstance::m_subdivisions, 1, kMaxSubdivisions)
+        .FieldWithin("segments", &MeshInstance::m_segments, 3, kMaxSegments)
         .Field("material", &MeshInstance::m_material)
         .Field("castShadow", &MeshInstance::m_castShadow);
 }

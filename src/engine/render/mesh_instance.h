@@ -38,6 +38,9 @@ private:
     glm::vec3 m_size{1.0f};
     float m_radius = 0.5f;
     float m_height = 2.0f;
+    // Far above any shipped mesh (110 and 32 at most); a hostile count would hang the mesh build.
+    static constexpr int kMaxSubdivisions = 1024;
+    static constexpr int kMaxSegments = 512;
     int m_subdivisions = 1;
     int m_segments = 24;
     std::shared_ptr<Mesh> m_mesh;

@@ -38,7 +38,7 @@ void Particles::Describe(Describer<Particles>& d) {
         .Field("unscaledTime", &Particles::m_unscaledTime)
         .Field("duration", &Particles::m_duration)
         .Field("rate", &Particles::m_rate)
-        .Field("burst", &Particles::m_burst)
+        .FieldWithin("burst", &Particles::m_burst, 0, kMaxParticleCount)
         .Field("lifetime", &Particles::m_lifetime)
         .Field("lifetimeRandom", &Particles::m_lifetimeRandom)
         .Field("speed", &Particles::m_speed)
@@ -54,7 +54,7 @@ void Particles::Describe(Describer<Particles>& d) {
         .Field("gravity", &Particles::m_gravity)
         .Field("drag", &Particles::m_drag)
         .Field("spinSpeed", &Particles::m_spinSpeed)
-        .Field("maxParticles", &Particles::m_maxParticles)
+        .FieldWithin("maxParticles", &Particles::m_maxParticles, 0, kMaxParticleCount)
         .Field("additive", &Particles::m_additive)
         .Field("square", &Particles::m_square)
         .Field("texture", &Particles::m_texture);

@@ -74,7 +74,9 @@ private:
     bool m_unscaledTime = false;
     float m_duration = 1.0f;  // seconds of emission for a system that does not loop
     float m_rate = 20.0f;     // particles per second while emitting
-    int m_burst = 0;          // emitted at once on Play
+    // Far above any shipped emitter (400 and 170 at most); a hostile count would stall a frame.
+    static constexpr int kMaxParticleCount = 100000;
+    int m_burst = 0;  // emitted at once on Play
     float m_lifetime = 1.0f;
     float m_lifetimeRandom = 0.3f;  // fraction of the lifetime, ±
     float m_speed = 3.0f;

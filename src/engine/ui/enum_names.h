@@ -2,10 +2,12 @@
 // Reads an enumeration field of a data file by its name ("Center", "Radial"), or by its
 // number, failing with the list of accepted names so a designer sees what to write.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/data/json_number.h"
 #include "engine/data/type_description.h"
 
 namespace engine {
@@ -24,8 +26,8 @@ void ReadEnumByName(const nlohmann::json& j, E& out, ReadContext& ctx, const Enu
                 return;
             }
         }
-    } else if (j.is_number_integer()) {
-        const int number = j.get<int>();
+    } else if (const std::optional<int> whole = j.is_number_integer() ? WholeNumber<int>(j) : std::nullopt) {
+        const int number = *whole;
         for (const auto& [name, value] : names) {
             if (static_cast<int>(value) == number) {
                 out = value;

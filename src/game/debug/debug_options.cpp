@@ -54,6 +54,8 @@ void DebugOptions::ClearStoredData() {
     // Pop-ups close first, so a purchase they are still showing ends before the wipe, not after it.
     if (CanvasController* canvas = CanvasController::Instance()) canvas->CloseAllPopUps();
     engine::Prefs::EraseAll();
+    // Saved at once, like every other change of the stored data: a kill must not bring the old progress back.
+    engine::Prefs::Flush();
     // The unlocked skins are the one value GameData holds in memory: read them again from the empty store.
     if (GameData* data = GameData::Instance()) data->Initialize();
     SettingsSwitches::Apply();

@@ -181,6 +181,40 @@ TEST_F(RenderHostileFiles, TerrainResolutionsOutsideTheGridLimitsFailNamingFileO
     EXPECT_EQ(TerrainError(R"("resolution": 1025, "size": [10, 1, 10])"), "(loaded)");
 }
 
+// Counts that size a mesh or a particle pool: a hostile one would hang the build or a frame.
+TEST_F(RenderHostileFiles, MeshAndParticleCountsBeyondTheirLimitsFailNamingTheField) {
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "MeshInstance", "mesh": "plane", "subdivisions": 2147483647})",
+         "MeshInstance.subdivisions: expected a whole number from 1 to 1024"},
+        {R"({"type": "MeshInstance", "mesh": "sphere", "segments": 2})",
+         "MeshInstance.segments: expected a whole number from 3 to 512"},
+        {R"({"type": "MeshInstance", "mesh": "sphere", "segments": 4294967297})",
+         "MeshInstance.segments: expected a whole number"},
+        {R"({"type": "Particles", "maxParticles": 100001})",
+         "Particles.maxParticles: expected a whole number from 0 to 100000"},
+        {R"({"type": "Particles", "burst": -1})",
+         "Particles.burst: expected a whole number from 0 to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        const json doc = json::parse(std::string(R"({"objects": [{"name": "Thing", "components": [)") +
+                                     c.component + "]}]}");
+        std::string error = "(loaded)";
+        try {
+            SceneLoader::LoadDocument(world, doc, "Levels/Level_Bad.json");
+        } catch (const DataError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("Levels/Level_Bad.json: /Thing: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(world.ObjectCount(), 0u);
+    }
+}
+
 TEST_F(RenderHostileFiles, TerrainHeightsThatDoNotMatchTheResolutionFailAtLoadNamingTheFile) {
     EXPECT_EQ(TerrainError(R"("resolution": 3, "heights": [0, 1])"),
               "Levels/Level_Bad.json: /Ground: Terrain.heights: expected 9 values (resolution × resolution), "

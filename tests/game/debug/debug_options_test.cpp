@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio.h"
 #include "engine/data/component_registry.h"
 #include "engine/debugpanel/debug_panel.h"
@@ -197,6 +199,19 @@ TEST_F(DebugOptionsTest, ClearStoredDataWipesTheStoreAndTellsTheScreens) {
     EXPECT_FALSE(engine::Audio::Mixer().IsBusMuted(engine::AudioBus::Sound)) << "the default switch is heard";
     EXPECT_EQ(currencyChanges, 1) << "the counter and the price buttons refresh once";
     GameData::CurrencyChanged.Remove(handle);
+}
+
+TEST_F(DebugOptionsTest, ClearStoredDataIsSavedAtOnceSoAKillCannotBringTheProgressBack) {
+    StartGame();
+    Options().SetLevel(9);
+    Options().SetCurrencyAmount(4200);
+    ASSERT_TRUE(engine::Prefs::Flush());
+    ASSERT_TRUE(DebugPanel::Instance().Invoke("Device", "ClearStoredData"));
+    // What a new process would read: the file as it is on disk now.
+    const std::filesystem::path file = engine::Prefs::Path();
+    ASSERT_TRUE(engine::Prefs::Open(file));
+    EXPECT_FALSE(engine::Prefs::Contains("Level"));
+    EXPECT_FALSE(engine::Prefs::Contains("Currency"));
 }
 
 TEST_F(DebugOptionsTest, OnPropertyChangedRaisesBothNotificationsWithTheSenderAndName) {
