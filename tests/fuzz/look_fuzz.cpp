@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         look = CreativePropertyData::Load("Looks/Fuzz");
     } catch (const engine::DataError&) {
+        QuietErrors::ShowRejection(std::current_exception());
         return 0;
     }
     // A look that loads is one the controller can apply: every kind inside its enumeration

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/core/hook_error.h"
+
 namespace {
 
 bool IsVerbose() {
@@ -25,4 +27,8 @@ QuietErrors::~QuietErrors() {
         std::cerr.rdbuf(m_saved);
         std::cerr.clear();
     }
+}
+
+void QuietErrors::ShowRejection(const std::exception_ptr& error) {
+    if (IsVerbose()) std::cerr << "rejected: " << engine::HookError::MessageOf(error) << "\n";
 }

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kFile = "Levels/Level_Fuzz.json";
+// Outside Levels/, so a scene that lists the level files does not pick the input up as one.
+constexpr const char* kFile = "Fuzz/Input.json";
 
 // Builds the input in a world of its own, as the game builds a level or its scene.
 template <class Load>
@@ -27,6 +28,7 @@ void LoadInFreshWorld(Load load) {
         load(world);
     } catch (...) {
         if (!FuzzGame::IsDataError(std::current_exception())) throw;
+        QuietErrors::ShowRejection(std::current_exception());
     }
     engine::Tween::KillAll();
 }
