@@ -51,20 +51,28 @@ void FindLastHit(SceneObject& object, glm::vec2 screen, SceneObject*& last) {
     for (SceneObject* child : object.Children()) FindLastHit(*child, screen, last);
 }
 
-std::vector<PointerHandler*> HandlersOf(SceneObject& object) {
-    std::vector<PointerHandler*> handlers;
+struct HandlerOf {
+    Component* component;
+    PointerHandler* handler;
+};
+
+std::vector<HandlerOf> HandlersOf(SceneObject& object) {
+    std::vector<HandlerOf> handlers;
     for (const auto& component : object.Components()) {
         if (component->IsDestroyPending() || !component->IsActiveAndEnabled()) continue;
-        if (auto* handler = dynamic_cast<PointerHandler*>(component.get())) handlers.push_back(handler);
+        if (auto* handler = dynamic_cast<PointerHandler*>(component.get()))
+            handlers.push_back({component.get(), handler});
     }
     return handlers;
 }
 
+// Each handler runs as a hook of its component, so a fault in a click names the button.
 template <class F>
-void Send(const Ref<SceneObject>& target, F&& call) {
+void Send(const Ref<SceneObject>& target, const char* hook, F&& call) {
     SceneObject* object = target.Get();
     if (!object || object->IsDestroyPending() || !object->IsActiveInHierarchy()) return;
-    for (PointerHandler* handler : HandlersOf(*object)) call(*handler);
+    for (const HandlerOf& h : HandlersOf(*object))
+        object->GetWorld().CallHook(*h.component, hook, [&] { call(*h.handler); });
 }
 
 }  // namespace
@@ -156,7 +164,7 @@ void PointerRouter::HandleDown(World& world, int finger, glm::vec2 screen) {
     data.pressPosition = screen;
     data.pressTarget = press.target;
     data.currentTarget = press.target;
-    Send(press.target, [&](PointerHandler& h) { h.OnPointerDown(data); });
+    Send(press.target, "OnPointerDown", [&](PointerHandler& h) { h.OnPointerDown(data); });
 }
 
 void PointerRouter::HandleMove(int finger, glm::vec2 screen) {
@@ -177,8 +185,8 @@ void PointerRouter::HandleMove(int finger, glm::vec2 screen) {
     // The press is settled before any handler runs: a handler may reset the router.
     press.dragging = true;
     press.lastDragPosition = screen;
-    if (begins) Send(target, [&](PointerHandler& h) { h.OnBeginDrag(data); });
-    Send(target, [&](PointerHandler& h) { h.OnDrag(data); });
+    if (begins) Send(target, "OnBeginDrag", [&](PointerHandler& h) { h.OnBeginDrag(data); });
+    Send(target, "OnDrag", [&](PointerHandler& h) { h.OnDrag(data); });
 }
 
 void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {
@@ -197,11 +205,11 @@ void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {
     data.dragging = press.dragging;
     data.pressTarget = press.target;
     data.currentTarget = FindTarget(world, screen);
-    Send(press.target, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    Send(press.target, "OnPointerUp", [&](PointerHandler& h) { h.OnPointerUp(data); });
     if (data.currentTarget && data.currentTarget == press.target) {
-        Send(press.target, [&](PointerHandler& h) { h.OnPointerClick(data); });
+        Send(press.target, "OnPointerClick", [&](PointerHandler& h) { h.OnPointerClick(data); });
     }
-    if (press.dragging) Send(press.target, [&](PointerHandler& h) { h.OnEndDrag(data); });
+    if (press.dragging) Send(press.target, "OnEndDrag", [&](PointerHandler& h) { h.OnEndDrag(data); });
 }
 
 }  // namespace engine

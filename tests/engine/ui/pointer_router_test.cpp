@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/hook_error.h"
 #include "engine/device/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -255,6 +257,52 @@ TEST_F(PointerRouting, ResetInsideAHandlerForgetsThePressSafely) {
     scene.Move({300, 100});  // the press is gone: nothing more
     EXPECT_EQ(resetter.drags, 1);
     EXPECT_FALSE(PointerRouter::Instance().IsPressed(0));
+}
+
+// Throws from the one notification it is told to, as a faulty click handler would.
+class FaultyHandler : public Component, public PointerHandler {
+public:
+    explicit FaultyHandler(std::string failIn) : m_failIn(std::move(failIn)) {}
+    void OnPointerDown(const PointerEventData&) override { Fail("OnPointerDown"); }
+    void OnPointerUp(const PointerEventData&) override { Fail("OnPointerUp"); }
+    void OnPointerClick(const PointerEventData&) override { Fail("OnPointerClick"); }
+    void OnBeginDrag(const PointerEventData&) override { Fail("OnBeginDrag"); }
+    void OnDrag(const PointerEventData&) override { Fail("OnDrag"); }
+    void OnEndDrag(const PointerEventData&) override { Fail("OnEndDrag"); }
+
+private:
+    void Fail(const char* hook) const {
+        if (m_failIn == hook) throw std::runtime_error("handler broke");
+    }
+    std::string m_failIn;
+};
+
+TEST_F(PointerRouting, FaultInAHandlerNamesItsObjectComponentAndNotification) {
+    for (const char* hook :
+         {"OnPointerDown", "OnPointerUp", "OnPointerClick", "OnBeginDrag", "OnDrag", "OnEndDrag"}) {
+        SCOPED_TRACE(hook);
+        UiScene faulty(1080, 1920);
+        faulty.world.AddStageHook(FrameStage::Pointer,
+                                  [](World& w) { PointerRouter::Instance().Process(w); });
+        SceneObject& box = faulty.Rect("Box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
+        box.Add<Image>();
+        box.Add<Recorder>(log, "quiet");  // a handler before the faulty one still hears the press
+        box.Add<FaultyHandler>(hook);
+        const std::vector<PointerSample> press = {{PointerKind::Down, 0, {540, 960}},
+                                                  {PointerKind::Move, 0, {560, 960}},
+                                                  {PointerKind::Move, 0, {540, 960}},
+                                                  {PointerKind::Up, 0, {540, 960}}};
+        for (const PointerSample& sample : press) PointerRouter::Instance().Push(sample);
+        try {
+            faulty.world.Frame(1.0f / 60.0f);
+            ADD_FAILURE() << "the handler's fault did not come out of the frame";
+        } catch (const HookError& e) {
+            EXPECT_EQ(e.ObjectPath(), "/Canvas/Box");
+            EXPECT_NE(e.ComponentType().find("FaultyHandler"), std::string::npos) << e.ComponentType();
+            EXPECT_EQ(e.Hook(), hook);
+            EXPECT_EQ(e.CauseMessage(), "handler broke");
+        }
+    }
 }
 
 // ---- Button ----
