@@ -111,9 +111,14 @@ TEST_F(ProgressRunTest, AnAutoplayRunWithNoBuildableLevelEndsWithExitOneAndTheRe
     WatchLog(
         game, log, [](const std::vector<json>& records) { return !Named(records, "run_failed").empty(); },
         std::chrono::seconds(60));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // It quits through the normal path after the frame that failed: give it time to tear down.
     int status = 0;
-    if (waitpid(game, &status, WNOHANG) == 0) {
+    pid_t ended = 0;
+    for (int waited = 0; waited < 6000 && ended == 0; ++waited) {
+        ended = waitpid(game, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
         kill(game, SIGKILL);
         waitpid(game, &status, 0);
         FAIL() << "the run did not end";
