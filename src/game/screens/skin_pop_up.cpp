@@ -1,6 +1,7 @@
 #include "game/screens/skin_pop_up.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/random.h"
@@ -106,7 +107,9 @@ void SkinPopUp::OpenRandomSkin() {
     ObservableList<int>& unlocked = GameData::UnlockedItems();
     if (!unlocked.Contains(chosen.Index())) unlocked.Add(chosen.Index());
     GameData::SetSelectedShopItemIndex(chosen.Index());
-    GameData::SetCurrency(GameData::Currency() - price);
+    GameData::SetCurrency(static_cast<int>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(GameData::Currency()) - price,
+                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     engine::Prefs::Flush();
     if (availableSkins.size() == 1) {
         RevealChosenSkin();
