@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/app/check_runner.h"
 #include "engine/app/command_line_error.h"
 #include "engine/app/quit_signal.h"
 #include "engine/app/replay_script.h"
@@ -488,6 +489,8 @@ int Application::Run(const AppOptions& options, std::function<void()> registerGa
         std::cout << AppOptions::Usage();
         return 0;
     }
+    // A check reads and tries out the data, then exits: no window, no loop, no stored progress.
+    if (options.check) return CheckRunner::Run(options, registerGame);
     g_options = options;
     g_quitRequested = false;
     g_failCode = 0;

@@ -10,10 +10,15 @@ std::vector<std::string>& List() {
     return warnings;
 }
 
+bool& Echoed() {
+    static bool echoed = true;
+    return echoed;
+}
+
 }  // namespace
 
 void DataWarnings::Report(const std::string& message) {
-    std::cerr << "warning: " << message << "\n";
+    if (Echoed()) std::cerr << "warning: " << message << "\n";
     List().push_back(message);
 }
 
@@ -23,6 +28,10 @@ const std::vector<std::string>& DataWarnings::All() {
 
 void DataWarnings::Clear() {
     List().clear();
+}
+
+void DataWarnings::SetEchoed(bool echoed) {
+    Echoed() = echoed;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The problems in data files that a load survives (say a dictionary whose key list is longer
-// than its value list), each naming file, object and field. They are printed to stderr as they
-// happen and kept, so a tool or a test can list them and the shipped data can be held free of them.
+// than its value list), each naming file, object and field. They are kept, so a tool or a test
+// can list them and the shipped data can be held free of them; a normal run also prints each one
+// to stderr as it happens, while a tool that lists them itself turns the echo off.
 #include <string>
 #include <vector>
 
@@ -9,9 +10,12 @@ namespace engine {
 
 class DataWarnings {
 public:
-    static void Report(const std::string& message);  // prints "warning: <message>" and keeps it
+    static void Report(const std::string& message);  // keeps it; prints "warning: <message>" when echoed
     static const std::vector<std::string>& All();    // every warning since the last Clear, in order
     static void Clear();
+    // Whether Report also prints to stderr (on by default). The checker lists warnings in its own
+    // report, so it turns this off for its run.
+    static void SetEchoed(bool echoed);
 };
 
 }  // namespace engine

@@ -267,8 +267,10 @@ private:
     std::deque<Scope> m_scopes;
 };
 
+enum class Hooks { Run, Skip };
+
 std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std::string& file,
-                                    SceneObject* parent, bool singleRoot) {
+                                    SceneObject* parent, bool singleRoot, Hooks hooks = Hooks::Run) {
     world.BeginBatch();
     Batch batch(world);
     std::vector<SceneObject*> built;
@@ -287,6 +289,10 @@ std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std
     } catch (...) {
         world.DiscardBatch(batch.roots);
         throw;
+    }
+    if (hooks == Hooks::Skip) {
+        world.DiscardBatch(batch.roots);
+        return {};
     }
     try {
         world.FinishBatch(built);
@@ -313,6 +319,19 @@ std::vector<SceneObject*> SceneLoader::LoadDocument(World& world, const json& do
         throw DataError(file + ": expected {\"objects\": [...]} at the top");
     }
     return LoadRoots(world, document["objects"], file, parent, false);
+}
+
+void SceneLoader::Check(World& world, const std::string& path, bool isTemplate) {
+    const json& document = Resources::LoadJson(path);
+    const std::string file =
+        (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
+    if (!document.is_object()) throw DataError(file + ": expected an object at the top");
+    if (!document.contains("objects")) {
+        if (!isTemplate) throw DataError(file + ": expected {\"objects\": [...]} at the top");
+        LoadRoots(world, json::array({document}), file, nullptr, true, Hooks::Skip);
+        return;
+    }
+    LoadRoots(world, document["objects"], file, nullptr, isTemplate, Hooks::Skip);
 }
 
 SceneObject& SceneLoader::Instantiate(World& world, const std::string& path, SceneObject* parent) {
