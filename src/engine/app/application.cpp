@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include "engine/app/check_runner.h"
 #include "engine/app/command_line_error.h"
@@ -29,6 +30,7 @@
 #include "engine/device/device.h"
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/draw_gate.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -36,6 +38,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace engine {
 namespace {
@@ -47,6 +50,8 @@ bool g_running = false;
 bool g_quitRequested = false;
 int g_failCode = 0;  // set by Application::Fail; the first failure wins
 constexpr float kVirtualFrameSeconds = 1.0f / 60.0f;
+// Set to 1, a headless run draws every frame as a windowed one does (to compare the two).
+constexpr const char* kDrawEveryFrameVariable = "SNOWROLL_DRAW_EVERY_FRAME";
 constexpr int kRunFailed = 1;
 constexpr int kUsageError = 2;
 
@@ -60,6 +65,17 @@ PointerKind ToPointerKind(ReplayScript::Kind kind) {
             return PointerKind::Up;
     }
     return PointerKind::Move;
+}
+
+bool DrawEveryFrameAsked() {
+    const char* value = std::getenv(kDrawEveryFrameVariable);
+    return value && std::string_view(value) == "1";
+}
+
+// The game time the clock will show after a frame of `frameSeconds`, worked out as it does.
+double GameSecondsAfter(const Clock& clock, float frameSeconds) {
+    const float clipped = std::clamp(frameSeconds, 0.0f, Clock::kMaxFrameSeconds);
+    return clock.GameSeconds() + static_cast<double>(clipped * clock.Scale());
 }
 
 std::uint64_t ChooseSeed(const AppOptions& options) {
@@ -124,6 +140,9 @@ private:
     void SetPaused(bool paused);
     void FeedReplay();
     void ApplyScheduledOffline();
+    float NextFrameSeconds();
+    bool ShouldDraw(float frameSeconds) const;
+    void DrawLate();
     void TakeScreenshots();
     void WaitForFrameEnd(std::uint64_t frameStart) const;
     int FingerIndex(SDL_FingerID id, bool allocate);
@@ -135,6 +154,8 @@ private:
     QuitSignal m_signals;
     std::unique_ptr<GlContext> m_gl;
     std::unique_ptr<DebugPanelView> m_panelView;
+    std::shared_ptr<DrawGate> m_drawGate = std::make_shared<DrawGate>();
+    std::shared_ptr<UiRenderer> m_uiRenderer = std::make_shared<UiRenderer>();
     std::unique_ptr<World> m_world;
     std::map<SDL_FingerID, int> m_fingers;
     Event<>::Handle m_prefsSavedHandle = 0;
@@ -146,10 +167,12 @@ private:
     bool m_prefsOpen = false;
     bool m_logFailureReported = false;
     bool m_tornDown = false;
+    bool m_drawEveryFrame = false;
     int m_exitCode = 0;
 };
 
-Application::Loop::Loop(const AppOptions& options) : m_options(options), m_screenshots(options.screenshots) {}
+Application::Loop::Loop(const AppOptions& options)
+    : m_options(options), m_screenshots(options.screenshots), m_drawEveryFrame(DrawEveryFrameAsked()) {}
 
 Application::Loop::~Loop() {
     TearDown();
@@ -208,6 +231,7 @@ int Application::Loop::TearDown() {
     // The world's GL and audio resources go before the devices they live on.
     if (m_world && m_world->Close() > 0) code = kRunFailed;
     m_world.reset();
+    m_uiRenderer.reset();  // its GL buffers go while the context still lives
     PointerRouter::Instance().Reset();
     Audio::Shutdown();
     Device::Shutdown();
@@ -283,8 +307,8 @@ void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
     if (Resources::Exists("Project.json")) LoadProject("Project.json");
     m_world = std::make_unique<World>();
     // The UI draws after the 3D scene, so its hook goes in after the renderer's.
-    Renderer::Install(*m_world);
-    Ui::Install(*m_world);
+    Renderer::Install(*m_world, m_drawGate);
+    Ui::Install(*m_world, m_uiRenderer, m_drawGate);
     Tween::Install(*m_world);
     Audio::Install(*m_world, m_options.headless ? AudioOutput::Headless : AudioOutput::Automatic);
     SceneLoader::LoadScene(*m_world, m_options.scene);
@@ -300,11 +324,17 @@ void Application::Loop::RunFrames() {
         if (m_quit) break;
         FeedReplay();
         ApplyScheduledOffline();
-        const float frameSeconds = m_options.headless ? kVirtualFrameSeconds : MeasureFrameSeconds();
+        const float frameSeconds = NextFrameSeconds();
+        const bool drawn = ShouldDraw(frameSeconds);
+        m_drawGate->SetOpen(drawn);
         m_world->Frame(frameSeconds);
-        m_panelView->Draw(m_world->GetClock().RealSeconds());
+        if (drawn) {
+            m_panelView->Draw(m_world->GetClock().RealSeconds());
+        } else if (!m_screenshots.DueAt(m_world->GetClock().GameSeconds()).empty()) {
+            DrawLate();
+        }
         TakeScreenshots();
-        m_gl->SwapBuffers();
+        if (drawn) m_gl->SwapBuffers();
         CheckEventLog();
         if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
         if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
@@ -422,6 +452,28 @@ void Application::Loop::HandlePointer(const SDL_Event& event) {
 }
 
 // ---- Scheduled work ----
+
+float Application::Loop::NextFrameSeconds() {
+    if (!m_options.headless) return MeasureFrameSeconds();
+    return m_options.frameDeltaSeconds ? static_cast<float>(*m_options.frameDeltaSeconds)
+                                       : kVirtualFrameSeconds;
+}
+
+// A window shows every frame; headless, only the frames a screenshot is taken of are drawn,
+// since nothing in the simulation reads the picture back.
+bool Application::Loop::ShouldDraw(float frameSeconds) const {
+    if (!m_options.headless || m_drawEveryFrame) return true;
+    return !m_screenshots.DueAt(GameSecondsAfter(m_world->GetClock(), frameSeconds)).empty();
+}
+
+// A shot came due in a frame that was not drawn (the time scale changed inside it): the picture
+// is drawn from the state at the end of the frame rather than left stale.
+void Application::Loop::DrawLate() {
+    Renderer::DrawToWindow(*m_world);
+    Ui::Layout(*m_world);
+    m_uiRenderer->DrawWorld(*m_world);
+    m_panelView->Draw(m_world->GetClock().RealSeconds());
+}
 
 void Application::Loop::FeedReplay() {
     if (!m_replay) return;

@@ -5,6 +5,11 @@
 // headless), platform events (focus -> OnAppPaused, close and SIGINT/SIGTERM ->
 // OnAppQuitting), mouse and touch into the UI pointer router, replayed input,
 // screenshots, the event log, the debug panel, and handing the options to the game.
+//
+// Headless, a frame is drawn only when a screenshot is taken at its end: the simulation,
+// UI logic, tweens, audio mixing and the event log run the same either way, so an undrawn run
+// logs what a drawn one does, many times faster. SNOWROLL_DRAW_EVERY_FRAME=1 in the
+// environment draws every headless frame (to compare the two).
 #include <functional>
 #include <memory>
 #include <string>

@@ -11,11 +11,23 @@ constexpr double kToleranceSeconds = 1e-4;
 ScreenshotSchedule::ScreenshotSchedule(std::vector<ScreenshotRequest> requests)
     : m_pending(std::move(requests)) {}
 
+namespace {
+bool IsDue(const ScreenshotRequest& request, double gameSeconds) {
+    return request.gameSeconds <= gameSeconds + kToleranceSeconds;
+}
+}  // namespace
+
 std::vector<ScreenshotRequest> ScreenshotSchedule::TakeDue(double gameSeconds) {
-    std::vector<ScreenshotRequest> due;
-    auto isDue = [&](const ScreenshotRequest& r) { return r.gameSeconds <= gameSeconds + kToleranceSeconds; };
-    std::copy_if(m_pending.begin(), m_pending.end(), std::back_inserter(due), isDue);
+    std::vector<ScreenshotRequest> due = DueAt(gameSeconds);
+    auto isDue = [&](const ScreenshotRequest& r) { return IsDue(r, gameSeconds); };
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), isDue), m_pending.end());
+    return due;
+}
+
+std::vector<ScreenshotRequest> ScreenshotSchedule::DueAt(double gameSeconds) const {
+    std::vector<ScreenshotRequest> due;
+    auto isDue = [&](const ScreenshotRequest& r) { return IsDue(r, gameSeconds); };
+    std::copy_if(m_pending.begin(), m_pending.end(), std::back_inserter(due), isDue);
     return due;
 }
 

@@ -13,6 +13,8 @@ public:
 
     // The requests due at `gameSeconds` and not handed out before, in the order given.
     std::vector<ScreenshotRequest> TakeDue(double gameSeconds);
+    // The requests that TakeDue(gameSeconds) would hand out, leaving them pending.
+    std::vector<ScreenshotRequest> DueAt(double gameSeconds) const;
     const std::vector<ScreenshotRequest>& Pending() const { return m_pending; }  // never reached
 
 private:

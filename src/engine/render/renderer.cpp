@@ -282,13 +282,17 @@ FrameUniforms MakeFrame(World& world, const Camera& camera, float aspect) {
 
 }  // namespace
 
-void Renderer::Install(World& world) {
-    world.AddStageHook(FrameStage::Render, [](World& w) {
-        const GlContext* context = GlContext::Current();
-        if (!context) return;
-        const glm::ivec2 size = context->DrawableSize();
-        DrawWorld(w, size.x, size.y);
+void Renderer::Install(World& world, std::shared_ptr<const DrawGate> gate) {
+    world.AddStageHook(FrameStage::Render, [gate = std::move(gate)](World& w) {
+        if (DrawGate::Allows(gate.get())) DrawToWindow(w);
     });
+}
+
+void Renderer::DrawToWindow(World& world) {
+    const GlContext* context = GlContext::Current();
+    if (!context) return;
+    const glm::ivec2 size = context->DrawableSize();
+    DrawWorld(world, size.x, size.y);
 }
 
 const RenderStats& Renderer::LastStats() {

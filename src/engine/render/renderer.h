@@ -5,8 +5,10 @@
 // Responsible for: the per-frame uniforms of Lighting.glsl, culling by bounds and by
 // camera layer mask, draw order, and the statistics of the last frame.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/world.h"
+#include "engine/render/draw_gate.h"
 #include "engine/render/render_target.h"
 
 namespace engine {
@@ -24,8 +26,11 @@ struct RenderStats {
 
 class Renderer {
 public:
-    // Adds a FrameStage::Render hook that draws `world` into the current context's window.
-    static void Install(World& world);
+    // Adds a FrameStage::Render hook that draws `world` into the current context's window, in
+    // every frame `gate` is open (every frame without a gate).
+    static void Install(World& world, std::shared_ptr<const DrawGate> gate = nullptr);
+    // Draws `world` into the current context's window now, as the render hook would.
+    static void DrawToWindow(World& world);
     // Draws `world` at width × height into `target` (the window when null).
     static void DrawWorld(World& world, int width, int height, RenderTarget* target = nullptr);
     // Draws what one camera sees, clearing as the camera asks.
