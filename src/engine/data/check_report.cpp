@@ -38,6 +38,10 @@ void CheckReport::WarningText(const std::string& text) {
 }
 
 void CheckReport::Add(Severity severity, std::string text) {
+    // One finding, one line: a compiler's log or a nested cause may span several.
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, " ");
     const bool seen = std::any_of(m_problems.begin(), m_problems.end(),
                                   [&](const Problem& p) { return p.severity == severity && p.text == text; });
     if (!seen) m_problems.push_back({severity, std::move(text)});

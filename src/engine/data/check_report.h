@@ -26,6 +26,7 @@ public:
     void Warning(const std::string& file, const std::string& objectPath, const std::string& field,
                  const std::string& message);
     // A finding whose text already names its place, as DataError and DataWarnings messages do.
+    // A text of several lines is joined into one.
     void ErrorText(const std::string& text);
     void WarningText(const std::string& text);
     void CountFile() { ++m_files; }  // one more file looked at, for the summary
