@@ -5,12 +5,7 @@
 #include <limits>
 
 #include "game/core/game_data.h"
-
-int EconomyController::Linear(int start, int step, int counter) {
-    // Unsigned arithmetic wraps by definition; the stored integers wrap the same way.
-    const auto steps = static_cast<std::uint32_t>(counter) - 1u;
-    return static_cast<int>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(step) * steps);
-}
+#include "game/core/stored_upgrade_levels.h"
 
 namespace {
 
@@ -31,12 +26,19 @@ std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+int EconomyController::Linear(int start, int step, int counter) {
+    // Every factor fits 32 bits, so the product fits 64; the sum is held to the int range.
+    const std::int64_t steps = static_cast<std::int64_t>(counter) - 1;
+    return ClampToInt(start + std::int64_t{step} * steps);
+}
+
 int EconomyController::GetEarnedAmount() const {
     // A reward is credited, so it is clamped to the int range rather than wrapped: a wrapped
     // reward would take coins away. Every factor fits 32 bits, so the base cannot overflow 64.
-    const std::int64_t steps = static_cast<std::int64_t>(GameData::Level()) - 1;
+    // A stored level below 1 plays as level 1, so it pays level 1's reward.
+    const std::int64_t steps = static_cast<std::int64_t>(std::max(1, GameData::Level())) - 1;
     const std::int64_t base = ClampToInt(_earnedInitialPrice + std::int64_t{_increaseIncomePerLevel} * steps);
-    const std::int64_t levels = static_cast<std::int64_t>(GameData::IncomeUpgradeLevel()) - 1;
+    const std::int64_t levels = static_cast<std::int64_t>(StoredUpgradeLevels::Income()) - 1;
     const std::int64_t bonus = SaturatingMultiply(base * _incomeBonusPercentPerLevel, levels) / 100;
     return ClampToInt(base + bonus);
 }
@@ -46,15 +48,14 @@ int EconomyController::GetRandomSkinPrice() const {
 }
 
 int EconomyController::GetGrowthUpgradePrice() const {
-    return Linear(_growthRateInitialPrice, _growthPriceIncreasePerLevel,
-                  GameData::SnowballGrowthRateUpgradeLevel());
+    return Linear(_growthRateInitialPrice, _growthPriceIncreasePerLevel, StoredUpgradeLevels::Growth());
 }
 
 int EconomyController::GetDurabilityUpgradePrice() const {
     return Linear(_durabilityInitialPrice, _durabilityPriceIncreasePerLevel,
-                  GameData::SnowballDurabilityUpgradeLevel());
+                  StoredUpgradeLevels::Durability());
 }
 
 int EconomyController::GetIncomeUpgradePrice() const {
-    return Linear(_incomeInitialPrice, _incomePriceIncreasePerLevel, GameData::IncomeUpgradeLevel());
+    return Linear(_incomeInitialPrice, _incomePriceIncreasePerLevel, StoredUpgradeLevels::Income());
 }

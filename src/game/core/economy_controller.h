@@ -8,15 +8,16 @@
 
 class EconomyController : public Singleton<EconomyController> {
 public:
-    // Reward for winning the level being played (GameData::Level), held within the int range.
+    // Reward for winning the level being played (GameData::Level, at least 1), held within the int range.
     int GetEarnedAmount() const;
-    int GetRandomSkinPrice() const;         // next random skin, from the number of unlocked skins
-    int GetGrowthUpgradePrice() const;      // next growth-rate upgrade, from its stored level
-    int GetDurabilityUpgradePrice() const;  // next durability upgrade, from its stored level
-    int GetIncomeUpgradePrice() const;      // next income upgrade, from its stored level
+    int GetRandomSkinPrice() const;  // next random skin, from the number of unlocked skins
+    // The next upgrade of each kind, from its stored level held to 1..its maximum.
+    int GetGrowthUpgradePrice() const;
+    int GetDurabilityUpgradePrice() const;
+    int GetIncomeUpgradePrice() const;
 
-    // start + step × (counter − 1) in 32-bit arithmetic that wraps like the stored integers do,
-    // so extreme debug values give a wrong number instead of undefined behaviour.
+    // start + step × (counter − 1), held to the int range: a wrapped price would turn
+    // negative and make a purchase pay out.
     static int Linear(int start, int step, int counter);
 
     static void Describe(engine::Describer<EconomyController>& d) {

@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/game_data.h"
 #include "game/gameplay/camera_controller.h"
-#include "game/screens/stored_upgrade_levels.h"
+#include "game/core/stored_upgrade_levels.h"
 
 void SnowballScaleController::Describe(engine::Describer<SnowballScaleController>& d) {
     d.Field("PlusVector", &SnowballScaleController::PlusVector)

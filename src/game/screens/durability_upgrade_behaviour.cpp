@@ -5,7 +5,7 @@
 #include "game/core/economy_controller.h"
 #include "game/core/game_config.h"
 #include "game/core/game_data.h"
-#include "game/screens/stored_upgrade_levels.h"
+#include "game/core/stored_upgrade_levels.h"
 
 int DurabilityUpgradeBehaviour::Level() const {
     return StoredUpgradeLevels::Durability();

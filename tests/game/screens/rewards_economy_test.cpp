@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "game/core/core_module.h"
 #include "game/core/economy_controller.h"
 #include "game/core/game_data.h"
 #include "game/flow/spine_test_world.h"
@@ -52,7 +53,7 @@ TEST_F(EconomyTest, RewardFollowsTheLevelNumberOnly) {
         int incomeLevel;
         int expected;
     };
-    const Case cases[] = {{1, 1, 100}, {5, 1, 180}, {5, 9, 180}, {2, 1, 120}, {0, 1, 80}, {-1, 1, 60}};
+    const Case cases[] = {{1, 1, 100}, {5, 1, 180}, {5, 9, 180}, {2, 1, 120}, {0, 1, 100}, {-1, 1, 100}};
     for (const Case& c : cases) {
         GameData::SetLevel(c.level);
         GameData::SetIncomeUpgradeLevel(c.incomeLevel);
@@ -99,12 +100,51 @@ TEST_F(EconomyTest, SkinPriceRisesWithEveryUnlockedSkinAtOnce) {
     EXPECT_EQ(economy->GetRandomSkinPrice(), 1000);
 }
 
-TEST(EconomyLinearTest, WrapsLikeTheStoredIntegersInsteadOfOverflowing) {
+TEST(EconomyLinearTest, HoldsAtTheIntLimitsInsteadOfWrapping) {
     constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     EXPECT_EQ(EconomyController::Linear(10, 5, 1), 10);
     EXPECT_EQ(EconomyController::Linear(10, 5, 3), 20);
     EXPECT_EQ(EconomyController::Linear(10, -5, 3), 0);
-    EXPECT_EQ(EconomyController::Linear(kMax, 1, 2), std::numeric_limits<int>::min());
+    EXPECT_EQ(EconomyController::Linear(kMax, 1, 2), kMax);
+    EXPECT_EQ(EconomyController::Linear(100, 60, kMax), kMax);
+    EXPECT_EQ(EconomyController::Linear(100, 60, kMin), kMin);
+}
+
+// A stored level outside 1..max (an edited or damaged file) prices like the nearest real level:
+// a stored -5 must not give a negative price that pays the buyer, nor 2^31-1 a wrapped one.
+TEST(EconomyStoredLevelsTest, PricesAndIncomeOfStoredLevelsOutOfRangeAreThoseOfTheNearestRealLevel) {
+    RegisterCoreComponents();
+    RegisterRewardsComponents();
+    SpineTestWorld world;
+    json scene = EconomyScene();
+    scene["objects"][0]["components"].push_back({{"type", "GameConfig"},
+                                                 {"_upgrade1MaxLevel", 6},
+                                                 {"_upgrade2MaxLevel", 6},
+                                                 {"_upgrade3MaxLevel", 6}});
+    world.Load(scene);
+    GameData::Instance()->Initialize();
+    const EconomyController& economy = *EconomyController::Instance();
+    struct Case {
+        int stored;
+        int pricedAs;  // the real level, 1..6, whose prices apply
+    };
+    const Case cases[] = {{-5, 1},
+                          {0, 1},
+                          {1, 1},
+                          {4, 4},
+                          {6, 6},
+                          {7, 6},
+                          {std::numeric_limits<int>::max(), 6},
+                          {std::numeric_limits<int>::min(), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameData::SetSnowballGrowthRateUpgradeLevel(c.stored);
+        GameData::SetIncomeUpgradeLevel(c.stored);
+        EXPECT_EQ(economy.GetGrowthUpgradePrice(), 50 + 25 * (c.pricedAs - 1));
+        EXPECT_EQ(economy.GetIncomeUpgradePrice(), 70 + 35 * (c.pricedAs - 1));
+        EXPECT_EQ(economy.GetEarnedAmount(), 100) << "level 1, and the scene sets no income bonus";
+    }
 }
 
 }  // namespace

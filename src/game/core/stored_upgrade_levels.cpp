@@ -1,4 +1,4 @@
-#include "game/screens/stored_upgrade_levels.h"
+#include "game/core/stored_upgrade_levels.h"
 
 #include <algorithm>
 #include <limits>
