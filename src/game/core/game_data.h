@@ -20,7 +20,8 @@ class GameData : public Singleton<GameData> {
 public:
     static inline engine::Event<> CurrencyChanged;  // after every write of Currency, changed or not
 
-    // Builds the unlocked-skins list from the store; once, at start-up, before UnlockedItems is used.
+    // Builds (or, after the store was cleared, rebuilds) the unlocked-skins list from the store;
+    // at start-up before UnlockedItems is used. A rebuild invalidates references to the old list.
     void Initialize();
 
     static int Currency() { return GetData<int>(DataKeys::Currency, 0); }
