@@ -5,6 +5,7 @@
 #include "engine/app/check_runner.h"
 #include "engine/app/command_line_error.h"
 #include "engine/core/world.h"
+#include "engine/data/data_error.h"
 #include "engine/data/resources.h"
 #include "game/check/level_rules.h"
 #include "game/core/object_pool.h"
@@ -15,6 +16,17 @@ namespace {
 
 std::string LevelPath(const std::string& name) {
     return "Levels/Level_" + name + ".json";
+}
+
+// Whether the level file of `name` exists; a name that leads outside the assets folder ("../x")
+// has none, and `why` then says so.
+bool LevelFileExists(const std::string& name, std::string* why = nullptr) {
+    try {
+        return engine::Resources::Exists(LevelPath(name));
+    } catch (const engine::DataError& e) {
+        if (why) *why = e.what();
+        return false;
+    }
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
@@ -70,11 +82,11 @@ void LevelCheck::Run(engine::CheckSession& session) {
     CheckLevelFiles(session, listed);
     CheckPool(session);
     for (const std::string& name : listed) {
-        if (engine::Resources::Exists(LevelPath(name))) session.MarkUsed(LevelPath(name));
+        if (LevelFileExists(name)) session.MarkUsed(LevelPath(name));
     }
     for (const std::string& name : selected) {
         const std::string file = LevelPath(name);
-        if (!engine::Resources::Exists(file)) continue;  // reported with the scene's list
+        if (!LevelFileExists(name)) continue;  // reported with the scene's list
         session.MarkUsed(file);
         session.Simulate(file, kFrames, [&](engine::World&, engine::SceneObject* root) {
             if (root) LevelRules::Check(file, *root, session.Report());
@@ -107,9 +119,11 @@ std::vector<std::string> LevelCheck::SceneLevels(engine::CheckSession& session, 
         return levels;
     }
     for (const std::string& name : levels) {
-        if (engine::Resources::Exists(LevelPath(name))) continue;
-        session.Report().Error(scene, holderPath, "GameController._levels",
-                               "\"" + name + "\" has no level file " + LevelPath(name));
+        std::string why;
+        if (LevelFileExists(name, &why)) continue;
+        session.Report().Error(
+            scene, holderPath, "GameController._levels",
+            "\"" + name + "\" has no level file " + LevelPath(name) + (why.empty() ? "" : ": " + why));
     }
     return levels;
 }
@@ -119,7 +133,7 @@ std::vector<std::string> LevelCheck::Selected(engine::CheckSession& session,
     const std::vector<std::string>& asked = session.Options().checkLevels;
     if (asked.empty()) return listed;
     for (const std::string& name : asked) {
-        if (Contains(listed, name) || engine::Resources::Exists(LevelPath(name))) continue;
+        if (Contains(listed, name) || LevelFileExists(name)) continue;
         std::string known;
         for (const std::string& l : listed) known += (known.empty() ? "" : ", ") + l;
         throw engine::CommandLineError("--check: no level named \"" + name + "\" (the scene lists " +

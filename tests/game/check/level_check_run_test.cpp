@@ -76,10 +76,14 @@ TEST_F(LevelCheckRun, TheShippedDataHasNoErrors) {
 }
 
 TEST_F(LevelCheckRun, ALevelNameTheGameDoesNotKnowIsAUsageError) {
-    const CheckResult result = RunCheck({"--check", "Meadow", "Atlantis"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("--check: no level named \"Atlantis\""), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
+    // The second name would lead out of the assets folder: it is refused like any unknown one.
+    for (const std::string name : {"Atlantis", "/../../../../../tmp/x"}) {
+        const CheckResult result = RunCheck({"--check", "Meadow", name});
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_NE(result.err.find("--check: no level named \"" + name + "\""), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 // ---- One fault per kind ----
