@@ -44,17 +44,44 @@ void Canvas::Describe(Describer<Canvas>& d) {
         .Field("sortOrder", &Canvas::m_sortOrder);
 }
 
+Canvas::Canvas() {
+    UiRect::MarkLayoutChanged();
+}
+
 Canvas::~Canvas() {
     Forget(this);
+    UiRect::MarkLayoutChanged();
 }
 
 void Canvas::OnEnabled() {
     Forget(this);
     EnabledCanvases().push_back(this);
+    UiRect::MarkLayoutChanged();
 }
 
 void Canvas::OnDisabled() {
     Forget(this);
+    UiRect::MarkLayoutChanged();
+}
+
+void Canvas::SetReferenceResolution(glm::vec2 resolution) {
+    m_referenceResolution = resolution;
+    UiRect::MarkLayoutChanged();
+}
+
+void Canvas::SetMatch(CanvasMatch match) {
+    m_match = match;
+    UiRect::MarkLayoutChanged();
+}
+
+bool Canvas::NeedsLayout() const {
+    return m_laidOutVersion != UiRect::LayoutVersion() ||
+           m_laidOutScreen != glm::ivec2(Screen::Width(), Screen::Height());
+}
+
+void Canvas::MarkLaidOut() {
+    m_laidOutVersion = UiRect::LayoutVersion();
+    m_laidOutScreen = glm::ivec2(Screen::Width(), Screen::Height());
 }
 
 std::vector<Canvas*> Canvas::RootCanvases(const World& world) {

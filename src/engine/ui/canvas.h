@@ -12,6 +12,7 @@
 //   "match": "Fit" | "Width" | "Height"   default "Fit": the whole reference area stays
 //            visible (height matched on wide windows, width on narrow ones)
 //   "sortOrder": n                  default 0; higher canvases draw on top and are hit first
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -35,18 +36,20 @@ public:
 
     glm::vec2 ReferenceResolution() const {
         return m_referenceResolution;
-    }  // the layout's design size in units
-    void SetReferenceResolution(glm::vec2 resolution) {
-        m_referenceResolution = resolution;
-    }                                                      // applies at the next layout pass
+    }                                                      // the layout's design size in units
+    void SetReferenceResolution(glm::vec2 resolution);     // applies at the next layout pass
     CanvasMatch Match() const { return m_match; }          // how the reference area is fitted
-    void SetMatch(CanvasMatch match) { m_match = match; }  // applies at the next layout pass
+    void SetMatch(CanvasMatch match);                      // applies at the next layout pass
     int SortOrder() const { return m_sortOrder; }          // higher draws later and is hit first
     void SetSortOrder(int order) { m_sortOrder = order; }  // takes effect from the next frame
 
-    float ScaleFactor() const;        // screen pixels per canvas unit for the current window; > 0
-    glm::vec2 CanvasSize() const;     // the window in canvas units
-    void ApplyLayout();               // places the canvas object on the screen (layout pass)
+    float ScaleFactor() const;     // screen pixels per canvas unit for the current window; > 0
+    glm::vec2 CanvasSize() const;  // the window in canvas units
+    void ApplyLayout();            // places the canvas object on the screen (layout pass)
+    // Whether rectangles below may have moved since MarkLaidOut: a layout change anywhere
+    // (UiRect::LayoutVersion) or another window size. The layout pass skips the tree otherwise.
+    bool NeedsLayout() const;
+    void MarkLaidOut();               // the layout pass has just brought the whole tree in line
     void Draw(UiRenderer& renderer);  // draws this canvas's subtree now
 
     // Converts a window position (pixels, origin top-left, y down) to UI world space.
@@ -56,6 +59,7 @@ public:
     // are enabled and disabled, so the frame does not search the whole scene for them.
     static std::vector<Canvas*> RootCanvases(const World& world);
 
+    Canvas();
     ~Canvas() override;
 
 protected:
@@ -67,6 +71,8 @@ private:
     glm::vec2 m_referenceResolution{1080.0f, 1920.0f};
     CanvasMatch m_match = CanvasMatch::Fit;
     int m_sortOrder = 0;
+    std::uint64_t m_laidOutVersion = 0;  // 0: never laid out
+    glm::ivec2 m_laidOutScreen{-1, -1};
 };
 
 }  // namespace engine

@@ -21,8 +21,15 @@ void LayoutTree(SceneObject& object) {
 
 }  // namespace
 
+// The canvas is placed every pass (something may have moved it); the tree below only after a
+// change that can move rectangles, so a frame in which nothing changed costs a few compares.
 void Ui::Layout(World& world) {
-    for (Canvas* canvas : Canvas::RootCanvases(world)) LayoutTree(canvas->Object());
+    for (Canvas* canvas : Canvas::RootCanvases(world)) {
+        canvas->ApplyLayout();
+        if (!canvas->NeedsLayout()) continue;
+        LayoutTree(canvas->Object());
+        canvas->MarkLaidOut();
+    }
 }
 
 void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer, std::shared_ptr<const DrawGate> gate) {

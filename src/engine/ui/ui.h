@@ -18,7 +18,8 @@ public:
     // call once per world.
     static void Install(World& world, std::shared_ptr<UiRenderer> renderer = nullptr,
                         std::shared_ptr<const DrawGate> gate = nullptr);
-    // Brings every UiRect of every canvas in line with its anchors and the window size.
+    // Brings every UiRect of every canvas in line with its anchors and the window size; walks a
+    // canvas's tree only when a layout change or a new window size may have moved something.
     static void Layout(World& world);
 };
 

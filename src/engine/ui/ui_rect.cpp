@@ -14,13 +14,45 @@ void UiRect::Describe(Describer<UiRect>& d) {
         .Field("sizeDelta", &UiRect::m_sizeDelta);
 }
 
+UiRect::UiRect() {
+    MarkLayoutChanged();
+}
+
+UiRect::~UiRect() {
+    MarkLayoutChanged();
+}
+
 void UiRect::OnCreated() {
     SyncLayout();
 }
 
+// A panel shown (or a pooled element taken out) may have moved in the hierarchy meanwhile.
+void UiRect::OnEnabled() {
+    MarkLayoutChanged();
+}
+
+void UiRect::OnDisabled() {
+    MarkLayoutChanged();
+}
+
+// Found again after any layout change or when the object moved to another parent; a component
+// marked for destruction still counts until it is swept (its removal is a layout change).
+const UiRect::Links& UiRect::CurrentLinks() const {
+    const SceneObject* parent = Object().Parent();
+    if (m_links.version == s_layoutVersion && m_links.parentObject == parent) return m_links;
+    m_links.version = s_layoutVersion;
+    m_links.parentObject = parent;
+    m_links.parentRect = parent ? parent->Get<UiRect>() : nullptr;
+    m_links.canvas = Object().Get<Canvas>();
+    return m_links;
+}
+
 UiRect* UiRect::ParentRect() const {
-    SceneObject* parent = Object().Parent();
-    return parent ? parent->Get<UiRect>() : nullptr;
+    return CurrentLinks().parentRect;
+}
+
+Canvas* UiRect::OwnCanvas() const {
+    return CurrentLinks().canvas;
 }
 
 void UiRect::ParentArea(glm::vec2& min, glm::vec2& size) const {
@@ -34,14 +66,14 @@ void UiRect::ParentArea(glm::vec2& min, glm::vec2& size) const {
 }
 
 glm::vec2 UiRect::Size() const {
-    if (const Canvas* canvas = Object().Get<Canvas>()) return canvas->CanvasSize();
+    if (const Canvas* canvas = OwnCanvas()) return canvas->CanvasSize();
     glm::vec2 parentMin, parentSize;
     ParentArea(parentMin, parentSize);
     return parentSize * (m_anchorMax - m_anchorMin) + m_sizeDelta;
 }
 
 glm::vec2 UiRect::AnchorReference() const {
-    if (Object().Get<Canvas>()) return glm::vec2(0.0f);
+    if (OwnCanvas()) return glm::vec2(0.0f);
     glm::vec2 parentMin, parentSize;
     ParentArea(parentMin, parentSize);
     const glm::vec2 lo = parentMin + m_anchorMin * parentSize;
@@ -70,7 +102,7 @@ void UiRect::WriteTransform(glm::vec2 reference) {
 }
 
 void UiRect::SyncLayout() {
-    if (Canvas* canvas = Object().Get<Canvas>()) {
+    if (Canvas* canvas = OwnCanvas()) {
         canvas->ApplyLayout();
         m_bound = false;
         return;
@@ -81,7 +113,7 @@ void UiRect::SyncLayout() {
 
 void UiRect::SetAnchoredPosition(glm::vec2 position) {
     m_anchoredPosition = position;
-    if (Object().Get<Canvas>()) return;
+    if (OwnCanvas()) return;
     WriteTransform(AnchorReference());
 }
 
@@ -100,6 +132,7 @@ void UiRect::SetAnchorMax(glm::vec2 anchor) {
 }
 
 void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    MarkLayoutChanged();
     const glm::vec2 anchored = AnchoredPosition();
     m_anchorMin = min;
     m_anchorMax = max;
@@ -107,12 +140,14 @@ void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void UiRect::SetPivot(glm::vec2 pivot) {
+    MarkLayoutChanged();
     const glm::vec2 anchored = AnchoredPosition();
     m_pivot = pivot;
     SetAnchoredPosition(anchored);
 }
 
 void UiRect::SetSizeDelta(glm::vec2 sizeDelta) {
+    MarkLayoutChanged();
     const glm::vec2 anchored = AnchoredPosition();
     m_sizeDelta = sizeDelta;
     SetAnchoredPosition(anchored);

@@ -18,6 +18,7 @@
 // The object's "transform" position is replaced by the anchored position; its rotation and
 // scale apply to the drawn rectangle and to its children.
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -25,9 +26,19 @@
 
 namespace engine {
 
+class Canvas;
+
 class UiRect : public Component {
 public:
+    UiRect();
+    ~UiRect() override;
     static void Describe(Describer<UiRect>& d);  // the data file fields listed above
+
+    // Counts changes that can move rectangles other than the one changed: a rectangle or canvas
+    // made, removed, enabled or disabled, anchors, pivot or size set, a canvas's scaling set.
+    // The layout pass runs only when it (or the window size) moved since the pass before.
+    static std::uint64_t LayoutVersion() { return s_layoutVersion; }
+    static void MarkLayoutChanged() { ++s_layoutVersion; }
 
     glm::vec2 AnchorMin() const { return m_anchorMin; }  // 0..1 of the parent's rectangle
     glm::vec2 AnchorMax() const { return m_anchorMax; }  // 0..1 of the parent's rectangle
@@ -59,6 +70,8 @@ public:
     // Brings the Transform in line with the anchors after the parent resized or the
     // Transform was moved; the UI layout pass calls it every frame, parents first.
     void SyncLayout();
+    // The Canvas on this object, or nullptr; looked up once per layout change, not per call.
+    Canvas* OwnCanvas() const;
 
     // Rectangle of the parent in the parent's local space (min corner and size); the screen
     // in pixels for a rectangle with no UI parent.
@@ -66,8 +79,19 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
+    // Who this rectangle measures against, found once per layout change rather than per call.
+    struct Links {
+        std::uint64_t version = 0;  // LayoutVersion they were found at; 0: never
+        const SceneObject* parentObject = nullptr;
+        UiRect* parentRect = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    const Links& CurrentLinks() const;
+
     glm::vec2 AnchorReference() const;  // where a zero anchored position puts the pivot
     void WriteTransform(glm::vec2 reference);
 
@@ -82,6 +106,9 @@ private:
     glm::vec2 m_boundReference{0.0f};
     glm::vec2 m_boundLocal{0.0f};
     const SceneObject* m_boundParent = nullptr;
+
+    mutable Links m_links;
+    static inline std::uint64_t s_layoutVersion = 1;
 };
 
 }  // namespace engine
