@@ -175,10 +175,8 @@ void Texture::ApplySampling() const {
     GLint minFilter = GL_LINEAR;
     GLint magFilter = GL_LINEAR;
     if (m_filter == TextureFilter::Nearest) minFilter = magFilter = GL_NEAREST;
-    if (m_filter == TextureFilter::Trilinear) {
-        minFilter = GL_LINEAR_MIPMAP_LINEAR;
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
+    m_mipmapsStale = m_filter == TextureFilter::Trilinear;
+    if (m_mipmapsStale) minFilter = GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     GLint wrap = GL_REPEAT;
@@ -199,13 +197,16 @@ void Texture::Upload(const void* pixels) {
     glBindTexture(GL_TEXTURE_2D, Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, info.layout, info.type, pixels);
-    if (m_filter == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    if (m_filter == TextureFilter::Trilinear) m_mipmapsStale = true;
 }
 
 void Texture::Bind(int unit) const {
     const GLuint id = Id();
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, id);
+    if (!m_mipmapsStale) return;
+    glGenerateMipmap(GL_TEXTURE_2D);
+    m_mipmapsStale = false;
 }
 
 std::vector<std::uint8_t> Texture::ReadRGBA8() const {

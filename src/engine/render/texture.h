@@ -57,9 +57,11 @@ public:
     TextureFilter Filter() const { return m_filter; }
     TextureWrap Wrap() const { return m_wrap; }
 
-    // Replaces every texel (same layout as the constructor); rebuilds mipmaps if used.
+    // Replaces every texel (same layout as the constructor); mipmaps, if used, are rebuilt at the next Bind.
     void Upload(const void* pixels);
-    void Bind(int unit) const;  // binds to texture unit `unit`
+    // Binds to texture unit `unit`, first building the mipmaps of a trilinear texture whose texels
+    // changed: a headless run that draws nothing never pays for them.
+    void Bind(int unit) const;
 
     // Reads texels back (through a temporary framebuffer, so it also works on GLES).
     std::vector<std::uint8_t> ReadRGBA8() const;
@@ -78,6 +80,7 @@ private:
     TextureFilter m_filter = TextureFilter::Linear;
     TextureWrap m_wrap = TextureWrap::Repeat;
     mutable std::uint64_t m_generation = 0;
+    mutable bool m_mipmapsStale = false;  // trilinear, and level 0 changed since mipmaps were built
 };
 
 }  // namespace engine
