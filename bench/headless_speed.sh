@@ -12,20 +12,23 @@ cores="${CORES:-0}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-start=$(date +%s.%N)
+# Wall time is what a designer waits; CPU time (user + system) is steadier on a busy machine.
 # shellcheck disable=SC2086
-taskset -c "$cores" "$binary" --assets "$here/assets" --headless --autoplay --levels "$levels" \
-    --seed "$seed" --prefs "$work/prefs.json" --log "$work/events.jsonl" ${SNOWROLL_ARGS:-} >/dev/null
-end=$(date +%s.%N)
+/usr/bin/time -f "%e %U %S" -o "$work/time.txt" taskset -c "$cores" "$binary" --assets "$here/assets" \
+    --headless --autoplay --levels "$levels" --seed "$seed" --prefs "$work/prefs.json" \
+    --log "$work/events.jsonl" ${SNOWROLL_ARGS:-} >/dev/null
 
-python3 - "$work/events.jsonl" "$start" "$end" "$levels" <<'PY'
+python3 - "$work/events.jsonl" "$work/time.txt" "$levels" <<'PY'
 import json, sys
-log, start, end, levels = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+log, times, levels = sys.argv[1], sys.argv[2], sys.argv[3]
 records = [json.loads(line) for line in open(log) if line.strip()]
+wall, user, system = (float(v) for v in open(times).read().split()[-3:])
 game = records[-1]["t"] if records else 0.0
 frames = records[-1]["frame"] if records else 0
-wall = end - start
+cpu = user + system
 completed = sum(1 for r in records if r.get("event") == "level_completed")
-print(f"levels asked {levels}, completed {completed}: {game:.1f} game s, {frames} frames in {wall:.1f} wall s")
-print(f"speed: {game / wall:.1f}x real time ({1000.0 * wall / max(frames, 1):.3f} ms a frame)")
+print(f"levels asked {levels}, completed {completed}: {game:.1f} game s, {frames} frames, "
+      f"{wall:.2f} s wall, {cpu:.2f} s cpu")
+print(f"speed: {game / max(wall, 1e-9):.1f}x real time by the wall clock, {game / max(cpu, 1e-9):.1f}x by cpu time "
+      f"({1000.0 * wall / max(frames, 1):.3f} ms a frame)")
 PY
