@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_router.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/level_base.h"
 #include "game/gameplay/snowball_move_controller.h"
 
@@ -19,8 +20,9 @@ constexpr double kStartDelaySeconds = 2.5;  // the fade in front of a new level 
 constexpr float kLookAheadMeters = 32.0f;
 constexpr float kMarginMeters = 1.0f;
 constexpr float kMaxVelocityChangePerFrame = 1.2f;
-constexpr float kLaneChangeSpeed = 6.0f;  // sideways speed the steering reaches, units/s
-constexpr float kMinForwardSpeed = 4.0f;  // below this the ball is taken to be this fast
+constexpr float kLaneChangeSpeed = 6.0f;    // sideways speed the steering reaches, units/s
+constexpr float kMinForwardSpeed = 4.0f;    // below this the ball is taken to be this fast
+constexpr int kBallSearchEveryFrames = 15;  // while no ball is known: a ball not in a built level
 
 bool IsHazardTag(const engine::SceneObject& object) {
     return object.CompareTag("Lava") || object.CompareTag("Fire") || object.CompareTag("Obstacle");
@@ -95,7 +97,7 @@ void AutoplayBot::OnLevelCompleted(bool /*success*/) {
 
 void AutoplayBot::OnFrame() {
     m_shopper.CollectWinReward(GetWorld());
-    SnowballMoveController* ball = GetWorld().FindFirst<SnowballMoveController>();
+    SnowballMoveController* ball = FindBall();
     if (!ball) return;
     if (m_ball.Get() != ball) {
         if (m_pressed) Release();
@@ -104,6 +106,7 @@ void AutoplayBot::OnFrame() {
         m_startStep = 0;
         m_levelOver = false;
         m_shopper.StartLevel();
+        m_hand.Forget();
         CollectHazards();
     }
     if (!ball->HasStarted() || m_startStep < 3) {
@@ -115,6 +118,24 @@ void AutoplayBot::OnFrame() {
         return;
     }
     if (ball->IsReleased()) Steer(*ball);
+}
+
+SnowballMoveController* AutoplayBot::FindBall() {
+    const GameController* game = GameController::Instance();
+    LevelBase* level = game ? game->CurrentLevel() : nullptr;
+    const bool levelChanged = !m_ballSearched || level != m_ballLevel.Get();
+    SnowballMoveController* ball = m_ballFound.Get();
+    if (!levelChanged && (ball || --m_framesToBallSearch > 0)) {
+        // As the scene search did: an inactive ball is not there to play.
+        return ball && ball->Object().IsActiveInHierarchy() ? ball : nullptr;
+    }
+    m_ballSearched = true;
+    m_ballLevel = level;
+    m_framesToBallSearch = kBallSearchEveryFrames;
+    ball = level ? level->Object().FindInChildren<SnowballMoveController>() : nullptr;
+    if (!ball) ball = GetWorld().FindFirst<SnowballMoveController>();
+    m_ballFound = ball;
+    return ball;
 }
 
 void AutoplayBot::StartLevel(SnowballMoveController& /*ball*/) {
@@ -137,17 +158,22 @@ void AutoplayBot::StartLevel(SnowballMoveController& /*ball*/) {
 }
 
 void AutoplayBot::Steer(SnowballMoveController& ball) {
+    if (!m_hand.Skill().steers) return;
     engine::RigidBody* body = ball.Get<engine::RigidBody>();
     if (!body) return;
     const glm::vec3 position = ball.GetTransform().Position();
     const float radius = 0.5f * ball.GetTransform().LocalScale().x;
     const float forward = std::abs(body->Velocity().z);
-    const float lane = ChooseLane(position, radius, forward, m_hazards, std::max(0.0f, 7.5f - radius));
-    const float wantedVelocityX = std::clamp(1.8f * (lane - position.x), -7.0f, 7.0f);
+    const float halfWidth = std::max(0.0f, 7.5f - radius);
+    const float chosen = ChooseLane(position, radius, forward, m_hazards, halfWidth);
+    const std::optional<float> lane = m_hand.LaneToSteer(chosen, engine::Time::GameSeconds());
+    if (!lane) return;  // nothing seen long enough ago to have reacted to yet
+    const float wantedVelocityX = std::clamp(1.8f * (*lane - position.x), -7.0f, 7.0f);
     const float change = std::clamp(wantedVelocityX - body->Velocity().x, -kMaxVelocityChangePerFrame,
                                     kMaxVelocityChangePerFrame);
     const float width = static_cast<float>(std::max(1, engine::Screen::Width()));
-    const float dxPixels = DragForVelocityChange(change, ball.GetDirectionSpeed()) * width;
+    const float dxPixels =
+        DragForVelocityChange(change, ball.GetDirectionSpeed()) * width * m_hand.DragScale();
     if (std::abs(dxPixels) < 0.5f) return;
     if (!m_pressed) {
         Press({width * 0.5f, engine::Screen::Height() * 0.7f});
@@ -174,8 +200,19 @@ void AutoplayBot::CollectHazards() {
                                    ? collider->Size() * 0.5f * scale
                                    : glm::vec3(collider->Radius()) * scale;
         h.halfExtentXZ = {std::abs(half.x), std::abs(half.z)};
+        h.tag = collider->Object().Tag();
         m_hazards.push_back(h);
     }
+    // Where the hazards are, so a report can mark them along the run.
+    nlohmann::json list = nlohmann::json::array();
+    for (const Hazard& h : m_hazards) {
+        list.push_back({{"tag", h.tag},
+                        {"x", h.center.x},
+                        {"z", h.center.z},
+                        {"half_x", h.halfExtentXZ.x},
+                        {"half_z", h.halfExtentXZ.y}});
+    }
+    engine::EventLog::Write("autoplay_hazards", {{"hazards", std::move(list)}});
 }
 
 void AutoplayBot::Press(glm::vec2 pixels) {

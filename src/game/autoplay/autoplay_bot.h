@@ -4,14 +4,20 @@
 // Responsible for: the first drag that starts a level, steering drags that keep the
 // ball away from lava, fire and obstacles and on the snow towards the finish, and
 // counting finished levels (the result screens advance or retry on their own timers).
+// How well it steers is its skill (see BotHand). What it looks up in the scene is kept
+// as handles and looked up again only when a level is rebuilt, so a frame costs little.
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/autoplay/autoplay_shopper.h"
+#include "game/autoplay/bot_hand.h"
 
+class LevelBase;
 class SnowballMoveController;
 
 class AutoplayBot : public engine::Component {
@@ -19,6 +25,7 @@ public:
     struct Hazard {
         glm::vec3 center{0.0f};
         glm::vec2 halfExtentXZ{0.0f};
+        std::string tag;  // what it is ("Lava", "Fire", "Obstacle"), for the log
     };
 
     int levelsToPlay = 0;               // 0: keep playing
@@ -38,6 +45,10 @@ public:
     static float DragForVelocityChange(float deltaVelocityX, int directionSpeed);
 
     int LevelsEnded() const { return m_levelsEnded; }
+    // Before the first frame: how well to play; `seed` feeds the skill's noise (draw it from
+    // the game's random source so a seed replays the same run).
+    void SetSkill(const BotSkill& skill, std::uint64_t seed) { m_hand = BotHand(skill, seed); }
+    const BotSkill& Skill() const { return m_hand.Skill(); }
 
 protected:
     void OnCreated() override;
@@ -49,12 +60,20 @@ private:
     void StartLevel(SnowballMoveController& ball);
     void Steer(SnowballMoveController& ball);
     void CollectHazards();
+    // The level's ball, from the handle kept since the level was built; searched for again
+    // only when the level changes, or now and then while there is none.
+    SnowballMoveController* FindBall();
     void Press(glm::vec2 pixels);
     void MoveTo(glm::vec2 pixels);
     void Release();
     void Record(const char* type, glm::vec2 pixels);  // logs a pointer sample as "autoplay_pointer"
 
     engine::Ref<SnowballMoveController> m_ball;
+    engine::Ref<SnowballMoveController> m_ballFound;  // the last lookup's answer
+    engine::Ref<LevelBase> m_ballLevel;               // the level that lookup was made in
+    bool m_ballSearched = false;
+    int m_framesToBallSearch = 0;
+    BotHand m_hand;
     std::vector<Hazard> m_hazards;
     double m_ballSeenSeconds = 0.0;
     glm::vec2 m_finger{0.0f};

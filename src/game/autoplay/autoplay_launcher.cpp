@@ -3,6 +3,7 @@
 #include "engine/app/application.h"
 #include "engine/core/world.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/bot_skill.h"
 #include "game/flow/game_controller.h"
 
 void AutoplayLauncher::OnStarted() {
@@ -16,7 +17,15 @@ void AutoplayLauncher::OnStarted() {
         OnNoLevelBuilt(controller->BuildError());
         return;
     }
-    StartAutoplay(GetWorld(), options.levels.value_or(0), [] { engine::Application::RequestQuit(); });
+    // The command line accepts only the names BotSkill knows; an unknown one would be a
+    // mismatch between the two lists, so it fails the run rather than play another skill.
+    const std::optional<BotSkill> skill = BotSkill::Named(options.botSkill.value_or("careful"));
+    if (!skill) {
+        engine::Application::Fail("autoplay: unknown bot skill \"" + *options.botSkill + "\"", 1);
+        return;
+    }
+    StartAutoplay(
+        GetWorld(), options.levels.value_or(0), [] { engine::Application::RequestQuit(); }, *skill);
 }
 
 void AutoplayLauncher::OnDestroyed() {

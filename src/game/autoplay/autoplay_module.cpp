@@ -3,4 +3,6 @@
 #include "engine/data/component_registry.h"
 #include "game/autoplay/autoplay_launcher.h"
 
-void RegisterAutoplayComponents() { engine::ComponentRegistry::Register<AutoplayLauncher>("AutoplayLauncher"); }
+void RegisterAutoplayComponents() {
+    engine::ComponentRegistry::Register<AutoplayLauncher>("AutoplayLauncher");
+}

@@ -1,5 +1,6 @@
 #include "game/autoplay/autoplay_shopper.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -17,11 +18,20 @@
 namespace {
 
 constexpr int kSettleFrames = 20;  // lets a screen open or a highlight finish showing before the next tap
+constexpr int kPanelSearchEveryFrames = 30;  // while the scene has no win panel at all
 
 engine::SceneObject* FindNamed(engine::SceneObject& root, std::string_view name) {
     if (root.Name() == name && root.IsActiveInHierarchy()) return &root;
     for (engine::SceneObject* child : root.Children()) {
         if (engine::SceneObject* found = FindNamed(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+engine::SceneObject* FindNamedAnyState(engine::SceneObject& root, std::string_view name) {
+    if (root.Name() == name) return &root;
+    for (engine::SceneObject* child : root.Children()) {
+        if (engine::SceneObject* found = FindNamedAnyState(*child, name)) return found;
     }
     return nullptr;
 }
@@ -42,16 +52,36 @@ void AutoplayShopper::StartLevel() {
 
 void AutoplayShopper::CollectWinReward(engine::World& world) {
     if (m_rewardCollected) return;
-    WinPanel* panel = world.FindFirst<WinPanel>();
+    WinPanel* panel = FindWinPanel(world);
     if (!panel || !panel->IsOpen()) return;
-    for (const char* name : {"CollectButton", "PlainCollectButton"}) {
-        engine::SceneObject* object = FindNamed(panel->Object(), name);
+    for (const engine::Ref<engine::SceneObject>& ref : m_collectButtons) {
+        engine::SceneObject* object = ref.Get();
         if (object && CanTap(object->Get<engine::Button>())) {
             m_rewardCollected = true;
             Tap(*object);
             return;
         }
     }
+}
+
+WinPanel* AutoplayShopper::FindWinPanel(engine::World& world) {
+    WinPanel* kept = m_winPanel.Get();
+    const bool buttonsKept =
+        std::all_of(m_collectButtons.begin(), m_collectButtons.end(),
+                    [](const engine::Ref<engine::SceneObject>& ref) { return bool(ref); });
+    if (kept && buttonsKept) return kept;
+    if (!kept && --m_framesToPanelSearch > 0) return nullptr;
+    m_framesToPanelSearch = kPanelSearchEveryFrames;
+    WinPanel* panel = world.FindFirst<WinPanel>(true);  // a closed panel may be inactive
+    m_winPanel = panel;
+    m_collectButtons.clear();
+    if (!panel) return nullptr;
+    // Both are kept whether shown or not: which one the panel shows changes from win to win.
+    for (const char* name : {"CollectButton", "PlainCollectButton"}) {
+        if (engine::SceneObject* object = FindNamedAnyState(panel->Object(), name))
+            m_collectButtons.emplace_back(object);
+    }
+    return panel;
 }
 
 int AutoplayShopper::SkinPrice() {

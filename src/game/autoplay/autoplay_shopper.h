@@ -3,14 +3,17 @@
 // (presses and releases at the buttons' window positions): opens a random skin in the
 // shop when one is affordable, letting the highlight run before closing the shop, then
 // buys the cheapest affordable upgrade while keeping savings for the next skin; after a
-// win it collects the reward, so the run goes on to the next level.
+// win it collects the reward, so the run goes on to the next level. The win panel and its
+// collect buttons are looked up once and kept as handles: checking them costs nothing per frame.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
 class SkinPopUp;
 class UpgradeBase;
+class WinPanel;
 
 class AutoplayShopper {
 public:
@@ -30,6 +33,8 @@ private:
     bool Decide(engine::World& world);
     static void Tap(const engine::SceneObject& target);  // press and release at its centre
     static int SkinPrice();
+    // The kept win panel; looked up again once it is gone (a rebuilt scene), now and then.
+    WinPanel* FindWinPanel(engine::World& world);
 
     Step m_step = Step::Done;
     int m_waitFrames = 0;
@@ -37,4 +42,7 @@ private:
     bool m_upgradeBought = false;
     bool m_rewardCollected = false;
     engine::Ref<SkinPopUp> m_shop;
+    engine::Ref<WinPanel> m_winPanel;
+    std::vector<engine::Ref<engine::SceneObject>> m_collectButtons;
+    int m_framesToPanelSearch = 0;
 };
