@@ -208,8 +208,13 @@ bool CheckSession::Simulate(const std::string& levelPath, int frames,
     auto world = std::make_unique<World>();
     bool ok = true;
     try {
-        if (m_hasGl) Renderer::Install(*world);
-        Ui::Install(*world);
+        if (m_hasGl) {
+            Renderer::Install(*world);
+            Ui::Install(*world);
+        } else {
+            // Without a context nothing may draw, but the game still reads laid-out rectangles.
+            world->AddStageHook(FrameStage::Pointer, [](World& w) { Ui::Layout(w); });
+        }
         Tween::Install(*world);
         Audio::Install(*world, AudioOutput::Headless);
         SceneLoader::LoadScene(*world, m_options.scene);

@@ -32,7 +32,6 @@ std::string SpanText(const LaneMap::Span& span) {
 // A run of samples along the run where a rule fails, from its uphill to its downhill end.
 struct Stretch {
     float top = 0.0f;
-    float bottom = 0.0f;
     std::set<std::string> hazards;  // the hazards over it, by path, in name order
     std::string firstHazard;        // the uphill-most one, which the message is filed under
 };
@@ -142,6 +141,7 @@ void LevelRules::CheckRoute(const std::string& file, const engine::SceneObject& 
     const engine::Collider* ballCollider = ball->Object().Get<engine::Collider>();
     const std::optional<LaneMap::Area> ballArea =
         ballCollider ? LaneMap::Bounds(*ballCollider) : std::nullopt;
+    // The shipped ball is 1 wide; a ball without a collider is measured as one.
     const float width = ballArea ? ballArea->x.Width() : 1.0f;
     const float start =
         ballArea ? (ballArea->z.min + ballArea->z.max) * 0.5f : ball->Object().GetTransform().Position().z;
@@ -190,12 +190,12 @@ void LevelRules::CheckRoute(const std::string& file, const engine::SceneObject& 
         const bool ground = HasRoomFor(lane.GroundAt(z), width);
         const bool free = ground && HasRoomFor(lane.FreeAt(z), width);
         if (!ground) {
-            if (!gap) gap = Stretch{z, z, {}, {}};
+            if (!gap) gap = Stretch{z, {}, {}};
         } else {
             endGap(z);
         }
         if (ground && !free) {
-            if (!blocked) blocked = Stretch{z, z, {}, {}};
+            if (!blocked) blocked = Stretch{z, {}, {}};
             for (const LaneMap::Area* h : lane.HazardsAt(z)) {
                 if (blocked->firstHazard.empty()) blocked->firstHazard = h->path;
                 blocked->hazards.insert(h->path);

@@ -243,4 +243,30 @@ TEST_F(LevelCheckRun, AShaderThatDoesNotCompileIsAnErrorWhereGlCanBeHad) {
     EXPECT_TRUE(found) << result.out;
 }
 
+TEST_F(LevelCheckRun, WithoutAGlContextShadersAreOnlyReadAndThatIsAWarning) {
+    const std::filesystem::path assets = CopyAssets();
+    std::ofstream(assets / "Shaders/Unlit.frag")
+        << "out vec4 colour;\nvoid main() { colour = vec4(1.0) +; }\n";
+    EditJson(assets / "Levels/Level_Meadow.json", [](json& l) {
+        MeadowRun(l)["children"].push_back(
+            {{"template", "Templates/Lava"},
+             {"name", "LavaWall"},
+             {"transform", {{"position", {0, 0, -50}}, {"scale", {4, 1, 1}}}}});
+    });
+    // The offscreen driver makes its context through EGL: without the library there is none.
+    setenv("SDL_VIDEO_EGL_DRIVER", (dir / "no_such_egl.so").c_str(), 1);
+    const CheckResult result = RunCheck({"--check", "--assets", assets.string(), "Meadow"});
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    if (result.out.find("no GL context could be made") == std::string::npos)
+        GTEST_SKIP() << "this machine made a GL context without the EGL library:\n" << result.out;
+    EXPECT_EQ(Lines(result.out, "warning: Shaders: /: -: no GL context could be made").size(), 1u)
+        << result.out;
+    // The broken shader was only read, so the one error is the closed lane: the level was still built.
+    const std::vector<std::string> errors = Lines(result.out, "error: ");
+    ASSERT_EQ(errors.size(), 1u) << result.out;
+    EXPECT_NE(errors[0].find("/Level_Meadow/Run/LavaWall: transform.position: hazards close the lane"),
+              std::string::npos);
+    EXPECT_EQ(result.exitCode, 1);
+}
+
 }  // namespace
