@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
+#include "engine/app/application.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/data/data_error.h"
 #include "engine/data/event_log.h"
+#include "engine/data/resources.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/collider.h"
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/level_files.h"
 #include "game/flow/transition_controller.h"
 #include "game/gameplay/game_end_controller.h"
 #include "game/gameplay/snowball_move_controller.h"
@@ -39,6 +43,33 @@ bool HasGroundPieceOnTheRun(const engine::SceneObject& root) {
     });
 }
 
+std::string LevelPath(const std::string& name) {
+    return "Levels/Level_" + name;
+}
+
+// The file a data error is about. Messages start with their file and nest when a template fails
+// inside another ("Levels/Level_A.json: /Run/Piece: template: ...: Templates/Piece.json: line 1, ..."):
+// the innermost file named is the one to fix.
+std::string FileNamedBy(const std::string& message, const std::string& fallback) {
+    const std::string marker = ".json: ";
+    const std::string::size_type last = message.rfind(marker);
+    if (last == std::string::npos) return fallback;
+    const std::string::size_type end = last + marker.size() - 2;
+    const std::string::size_type separator = message.rfind(": ", last);
+    const std::string::size_type begin = separator == std::string::npos ? 0 : separator + 2;
+    return message.substr(begin, end - begin);
+}
+
+// Over the top of the whole canvas, fades and pop-ups included, so it is seen on any screen; it
+// takes no pointer input, so the running level stays playable under it.
+const char* const kReloadErrorDocument = R"({"objects": [{
+    "name": "ReloadError",
+    "components": [
+        {"type": "UiRect", "anchorMin": [0, 0.55], "anchorMax": [1, 0.95], "anchoredPosition": [0, 0],
+         "sizeDelta": [-60, 0]},
+        {"type": "Label", "fontSize": 40, "color": "#FF5A4A", "alignment": "Center", "wordWrap": true,
+         "richText": false, "outlineColor": "#000000", "outlineWidth": 3}]}]})";
+
 }  // namespace
 
 int GameController::PlayedLevel() {
@@ -55,6 +86,7 @@ void GameController::Initialize() {
         LevelBase::LevelCompleted.Add(this, &GameController::OnLevelCompleted);
         _subscribed = true;
     }
+    if (engine::Application::Options().watch) WatchLevelFiles();
     CreateCurrentLevel();
 }
 
@@ -81,10 +113,18 @@ void GameController::CreateCurrentLevel() {
 void GameController::CreateLevel() {
     if (LevelBase* old = _currentLevel.Get()) GetWorld().Destroy(old->Object());
     _currentLevel = nullptr;
+    _currentLevelName.clear();
     _buildError.clear();
+    _reloadError.clear();  // a fresh build replaces whatever the last reload said
+    HideReloadError();
     if (_levels.empty()) {
         FailBuild(Object().Path() + ": GameController._levels is empty; no level to build");
         return;
+    }
+    if (_watching) {
+        // An edit not yet polled must not be built from the cache and then stamped as seen.
+        if (_levelFiles.AnyChanged()) engine::Resources::ClearCache();
+        RefreshWatchedFiles();  // stamped before the build reads them, so no edit slips between
     }
     const int level = PlayedLevel();
     const int count = static_cast<int>(_levels.size());
@@ -93,13 +133,15 @@ void GameController::CreateLevel() {
     // A broken template must not end the game: the next names are tried in playing order.
     for (int offset = 0; offset < count; ++offset) {
         const std::string& name = _levels[static_cast<std::size_t>((first + offset) % count)];
-        std::string reason;
-        if (LevelBase* built = BuildLevel(name, reason)) {
+        BuildFailure failure;
+        if (LevelBase* built = BuildLevel(name, failure)) {
             _currentLevel = built;
+            _currentLevelName = name;
             engine::EventLog::Write("level_built", {{"level", level}, {"name", name}});
+            if (_watching && offset > 0) RefreshWatchedFiles();  // the stand-in's files count too
             return;
         }
-        reasons += (reasons.empty() ? "" : "\n") + reason;
+        reasons += (reasons.empty() ? "" : "\n") + failure.reason;
     }
     // Each reason is on stderr already; the screen gets them all under the summary.
     const std::string summary = "none of the " + std::to_string(count) + " level templates could be built";
@@ -113,8 +155,10 @@ void GameController::FailBuild(std::string reason, bool report) {
     NoLevelBuilt.Raise(_buildError);
 }
 
-LevelBase* GameController::BuildLevel(const std::string& name, std::string& reason) {
-    const std::string path = "Levels/Level_" + name;
+LevelBase* GameController::BuildLevel(const std::string& name, BuildFailure& failure) {
+    const std::string path = LevelPath(name);
+    std::string& reason = failure.reason;
+    failure.file = path + ".json";
     try {
         engine::SceneObject& root = engine::SceneLoader::Instantiate(GetWorld(), path);
         LevelBase* level = root.Get<LevelBase>();
@@ -131,6 +175,7 @@ LevelBase* GameController::BuildLevel(const std::string& name, std::string& reas
         GetWorld().Destroy(root);
     } catch (const engine::DataError& e) {
         reason = "cannot build level \"" + name + "\": " + e.what();
+        failure.file = FileNamedBy(e.what(), failure.file);
     }
     std::cerr << reason << "\n";
     return nullptr;
@@ -143,4 +188,108 @@ void GameController::OnLevelCompleted(bool success) {
     if (!canvas) return;
     canvas->CloseAllPopUps();
     canvas->OpenPanel(success ? PanelType::Win : PanelType::Lose);
+}
+
+// ---- Live reload ----
+
+void GameController::WatchLevelFiles() {
+    if (_watching) return;
+    _watching = true;
+    RefreshWatchedFiles();
+    StartRoutine(WatchRoutine());
+}
+
+std::vector<std::string> GameController::WatchedFiles() const {
+    std::vector<std::string> files;
+    const std::filesystem::path& root = engine::Resources::Root();
+    for (const std::filesystem::path& file : _levelFiles.Files()) {
+        files.push_back(file.lexically_relative(root).generic_string());
+    }
+    return files;
+}
+
+std::string GameController::SelectedName() const {
+    if (_levels.empty()) return {};
+    return _levels[static_cast<std::size_t>(LevelIndex(PlayedLevel(), static_cast<int>(_levels.size())))];
+}
+
+void GameController::RefreshWatchedFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const std::string& name : {SelectedName(), _currentLevelName}) {
+        if (name.empty()) continue;
+        for (const std::string& file : LevelFiles::ReadBy(LevelPath(name))) {
+            try {
+                files.push_back(engine::Resources::Resolve(file));
+            } catch (const engine::DataError&) {
+                // A name that leads outside the assets folder is the build's to report.
+            }
+        }
+    }
+    _levelFiles.Watch(std::move(files));
+}
+
+engine::Routine GameController::WatchRoutine() {
+    // Real time: a pop-up that freezes the game must not freeze the designer's edits.
+    while (_watching) {
+        co_await engine::WaitRealSeconds(kWatchPollSeconds);
+        PollLevelFiles();
+    }
+}
+
+void GameController::PollLevelFiles() {
+    const std::vector<std::filesystem::path> changed = _levelFiles.Poll();
+    if (changed.empty()) return;
+    const std::filesystem::path& root = engine::Resources::Root();
+    for (const std::filesystem::path& file : changed) {
+        std::cerr << file.lexically_relative(root).generic_string() << " changed; rebuilding the level\n";
+    }
+    ReloadLevel();
+}
+
+void GameController::ReloadLevel() {
+    const std::string name = SelectedName();
+    if (name.empty()) return;
+    // Every file is read afresh; what the running scene holds stays alive with it.
+    engine::Resources::ClearCache();
+    RefreshWatchedFiles();
+    BuildFailure failure;
+    LevelBase* built = BuildLevel(name, failure);
+    if (!built) {
+        _reloadError = failure.reason;
+        ShowReloadError(failure.reason);
+        engine::EventLog::Write("level_reload_failed", {{"file", failure.file}, {"error", failure.reason}});
+        return;
+    }
+    if (LevelBase* old = _currentLevel.Get()) {
+        // Hidden now, gone at the end of the frame: the frame drawn next shows only the new level.
+        old->Object().SetActive(false);
+        GetWorld().Destroy(old->Object());
+    }
+    _currentLevel = built;
+    _currentLevelName = name;
+    _buildError.clear();
+    _reloadError.clear();
+    HideReloadError();
+    engine::EventLog::Write("level_reloaded", {{"level", PlayedLevel()}, {"name", name}});
+    if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
+}
+
+void GameController::ShowReloadError(const std::string& reason) {
+    engine::Label* label = _reloadErrorLabel.Get();
+    if (!label) {
+        CanvasController* canvas = CanvasController::Instance();
+        if (!canvas) return;  // no screen to show it on: stderr and the log have it
+        const auto objects =
+            engine::SceneLoader::LoadDocument(GetWorld(), nlohmann::json::parse(kReloadErrorDocument),
+                                              "GameController reload error", &canvas->Object());
+        _reloadErrorLabel = objects.empty() ? nullptr : objects.front()->Get<engine::Label>();
+        label = _reloadErrorLabel.Get();
+        if (!label) return;
+    }
+    label->SetText("The level was not rebuilt; still playing the last good one\n" + reason);
+    label->Object().SetActive(true);
+}
+
+void GameController::HideReloadError() {
+    if (engine::Label* label = _reloadErrorLabel.Get()) label->Object().SetActive(false);
 }

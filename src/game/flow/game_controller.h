@@ -5,12 +5,17 @@
 // Responsible for: choosing the template ((level - 1) mod count), replacing the old
 // level, and what happens when the list or a template is
 // unusable (the next one is tried; with none left the reason is kept for the start screen).
+// Under --watch it also rebuilds the level in place when a file its build read changes on disk,
+// and keeps the last good level (showing the error) when the changed files do not build.
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/data/file_watcher.h"
 #include "engine/data/type_description.h"
+#include "engine/ui/label.h"
 #include "game/flow/level_base.h"
 #include "game/flow/singleton.h"
 
@@ -25,6 +30,20 @@ public:
     // Why the last build found no usable level ("" after a successful build): what the start
     // screen shows under "No level could be built".
     const std::string& BuildError() const { return _buildError; }
+
+    // Starts watching the current level's files (the run's --watch calls it from Initialize): every
+    // kWatchPollSeconds of real time, a settled change to a file the level's build read rebuilds that
+    // level at once, without the fade, and opens the start panel; the stored data is left alone. A
+    // rebuild that fails keeps the running level and shows the reason over the screen. Idempotent.
+    void WatchLevelFiles();
+    bool IsWatchingLevelFiles() const { return _watching; }
+    // The files watched now, relative to the assets folder (empty while not watching).
+    std::vector<std::string> WatchedFiles() const;
+    // Why the last rebuild after a change failed, "" once one succeeds: the text shown on screen.
+    const std::string& ReloadError() const { return _reloadError; }
+
+    static constexpr float kWatchPollSeconds = 0.25f;               // a change is acted on within two polls
+    static constexpr const char* kReloadErrorName = "ReloadError";  // the on-screen error's object
 
     // Raised with the reason when a build finds no usable level (an autoplay run ends on it).
     static inline engine::Event<const std::string&> NoLevelBuilt;
@@ -45,16 +64,36 @@ protected:
     void OnDestroyed() override;
 
 private:
+    struct BuildFailure {
+        std::string reason;  // the whole message, as on stderr
+        std::string file;    // the file it is about, relative to the assets folder
+    };
+
     void CreateLevel();
     // Instantiates "Levels/Level_<name>"; nullptr, with the reason on stderr and in
-    // `reason`, when it cannot.
-    LevelBase* BuildLevel(const std::string& name, std::string& reason);
+    // `failure`, when it cannot.
+    LevelBase* BuildLevel(const std::string& name, BuildFailure& failure);
+    // The name the stored level number selects; "" with no names.
+    std::string SelectedName() const;
+    // Points the watcher at the files of the selected level and of the running one.
+    void RefreshWatchedFiles();
+    engine::Routine WatchRoutine();
+    void PollLevelFiles();
+    // Rebuilds the selected level from the files as they are now; on failure keeps the running one.
+    void ReloadLevel();
+    void ShowReloadError(const std::string& reason);
+    void HideReloadError();
     // Keeps `reason` for the start screen and raises NoLevelBuilt; `report`: also on stderr.
     void FailBuild(std::string reason, bool report = true);
     void OnLevelCompleted(bool success);
 
     std::vector<std::string> _levels;  // level names in playing order, set in the scene
     engine::Ref<LevelBase> _currentLevel;
+    std::string _currentLevelName;  // the name _currentLevel was built from
     std::string _buildError;
     bool _subscribed = false;
+    bool _watching = false;
+    engine::FileWatcher _levelFiles;
+    std::string _reloadError;
+    engine::Ref<engine::Label> _reloadErrorLabel;
 };
