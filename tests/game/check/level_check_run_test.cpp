@@ -212,10 +212,11 @@ TEST_P(LevelCheckFault, IsReportedByFileObjectAndFieldWithItsExitCode) {
 
     const CheckResult result = RunCheck({"--check", "--assets", assets.string(), "Meadow"});
     EXPECT_EQ(result.exitCode, fault.exitCode) << result.out << result.err;
-    bool found = false;
+    // Found once, though a bad level file is both read alone and built.
+    int found = 0;
     for (const std::string& line : Lines(result.out, std::string(fault.line).substr(0, 5)))
-        found = found || line.rfind(fault.line, 0) == 0;
-    EXPECT_TRUE(found) << "missing: " << fault.line << "\nreport:\n" << result.out;
+        found += line.rfind(fault.line, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(found, 1) << "expected once: " << fault.line << "\nreport:\n" << result.out;
     const std::string summary = fault.exitCode == 0 ? "check: 0 errors, " : "check: ";
     EXPECT_EQ(Lines(result.out, summary).size(), 1u) << result.out;
 }
