@@ -4,6 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// Frame times are sums of float steps: a lane seen exactly the reaction time ago must count.
+constexpr double kClockSlackSeconds = 1e-6;
+
+}  // namespace
+
 BotHand::BotHand(const BotSkill& skill, std::uint64_t seed) : m_skill(skill), m_random(seed) {}
 
 std::optional<float> BotHand::LaneToSteer(float chosenLane, double nowSeconds) {
@@ -11,7 +18,8 @@ std::optional<float> BotHand::LaneToSteer(float chosenLane, double nowSeconds) {
         m_lane = chosenLane;
     } else {
         m_seen.emplace_back(nowSeconds, chosenLane);
-        while (!m_seen.empty() && m_seen.front().first <= nowSeconds - m_skill.reactionSeconds) {
+        while (!m_seen.empty() &&
+               m_seen.front().first <= nowSeconds - m_skill.reactionSeconds + kClockSlackSeconds) {
             m_lane = m_seen.front().second;
             m_seen.pop_front();
         }
