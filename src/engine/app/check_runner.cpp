@@ -91,7 +91,7 @@ std::unique_ptr<GlContext> OpenHiddenContext(const AppOptions& options, CheckRep
     }
 }
 
-void CheckShaders(CheckSession& session) {
+void CheckShaders(CheckRunner::Session& session) {
     std::set<std::string> bases;
     for (const char* extension : {".vert", ".frag"}) {
         for (const std::string& file : session.FilesOf("Shaders", extension))
@@ -108,7 +108,7 @@ void CheckShaders(CheckSession& session) {
     }
 }
 
-void CheckEngineFiles(CheckSession& session) {
+void CheckEngineFiles(CheckRunner::Session& session) {
     for (const std::string& scene : session.FilesOf("Scenes", ".json")) session.CheckFile(scene, false);
     for (const std::string& file : session.FilesOf("Templates", ".json")) session.CheckFile(file, true);
     session.CheckEveryFile("Materials", ".json",
@@ -130,10 +130,10 @@ void CheckEngineFiles(CheckSession& session) {
 
 // ---- Session ----
 
-CheckSession::CheckSession(const AppOptions& options, CheckReport& report, bool hasGl)
+CheckRunner::Session::Session(const AppOptions& options, CheckReport& report, bool hasGl)
     : m_options(options), m_report(report), m_hasGl(hasGl) {}
 
-bool CheckSession::CheckFile(const std::string& path, bool isTemplate) {
+bool CheckRunner::Session::CheckFile(const std::string& path, bool isTemplate) {
     m_report.CountFile();
     World scratch;
     try {
@@ -145,8 +145,8 @@ bool CheckSession::CheckFile(const std::string& path, bool isTemplate) {
     }
 }
 
-std::vector<std::string> CheckSession::FilesOf(const std::string& folder,
-                                               const std::string& extension) const {
+std::vector<std::string> CheckRunner::Session::FilesOf(const std::string& folder,
+                                                       const std::string& extension) const {
     std::vector<std::string> files;
     const std::filesystem::path root = Resources::Root();
     std::error_code ec;
@@ -160,8 +160,8 @@ std::vector<std::string> CheckSession::FilesOf(const std::string& folder,
     return files;
 }
 
-void CheckSession::CheckEveryFile(const std::string& folder, const std::string& extension,
-                                  const std::function<void(const std::string& path)>& load) {
+void CheckRunner::Session::CheckEveryFile(const std::string& folder, const std::string& extension,
+                                          const std::function<void(const std::string& path)>& load) {
     for (const std::string& file : FilesOf(folder, extension)) {
         m_report.CountFile();
         try {
@@ -174,7 +174,7 @@ void CheckSession::CheckEveryFile(const std::string& folder, const std::string& 
     }
 }
 
-void CheckSession::MarkUsed(const std::string& path) {
+void CheckRunner::Session::MarkUsed(const std::string& path) {
     std::vector<std::string> pending{path};
     while (!pending.empty()) {
         const std::string file = pending.back();
@@ -195,15 +195,16 @@ void CheckSession::MarkUsed(const std::string& path) {
     }
 }
 
-void CheckSession::ReportUnusedTemplates() {
+void CheckRunner::Session::ReportUnusedTemplates() {
     for (const std::string& file : FilesOf("Templates", ".json")) {
         if (m_used.count(WithoutJson(file))) continue;
         m_report.Warning(file, "/", "-", "no scene or level uses this template");
     }
 }
 
-bool CheckSession::Simulate(const std::string& levelPath, int frames,
-                            const std::function<void(World& world, SceneObject* levelRoot)>& inspect) {
+bool CheckRunner::Session::Simulate(
+    const std::string& levelPath, int frames,
+    const std::function<void(World& world, SceneObject* levelRoot)>& inspect) {
     const std::string file = levelPath.empty() ? m_options.scene : levelPath;
     auto world = std::make_unique<World>();
     bool ok = true;
@@ -238,7 +239,7 @@ bool CheckSession::Simulate(const std::string& levelPath, int frames,
     return ok;
 }
 
-std::string CheckSession::HookErrorText(World* world, const std::exception_ptr& error) {
+std::string CheckRunner::Session::HookErrorText(World* world, const std::exception_ptr& error) {
     try {
         std::rethrow_exception(world ? world->NameFault(error) : error);
     } catch (const std::exception& e) {
@@ -286,7 +287,7 @@ int CheckRunner::Run(const AppOptions& options, const std::function<void()>& reg
                 }
             }
             gl = OpenHiddenContext(options, report);
-            CheckSession session(options, report, gl != nullptr);
+            CheckRunner::Session session(options, report, gl != nullptr);
             CheckEngineFiles(session);
             session.MarkUsed(options.scene);
             if (RegisteredGameChecks()) {

@@ -73,7 +73,7 @@ const char* PoolKindName(PoolObjectType kind) {
 
 }  // namespace
 
-void LevelCheck::Run(engine::CheckSession& session) {
+void LevelCheck::Run(engine::CheckRunner::Session& session) {
     session.CheckEveryFile("Looks", ".json",
                            [](const std::string& path) { CreativePropertyData::Load(path); });
     std::string holderPath;
@@ -94,7 +94,8 @@ void LevelCheck::Run(engine::CheckSession& session) {
     }
 }
 
-std::vector<std::string> LevelCheck::SceneLevels(engine::CheckSession& session, std::string& holderPath) {
+std::vector<std::string> LevelCheck::SceneLevels(engine::CheckRunner::Session& session,
+                                                 std::string& holderPath) {
     const std::string scene = session.Options().scene;
     const nlohmann::json* document = nullptr;
     try {
@@ -128,7 +129,7 @@ std::vector<std::string> LevelCheck::SceneLevels(engine::CheckSession& session, 
     return levels;
 }
 
-std::vector<std::string> LevelCheck::Selected(engine::CheckSession& session,
+std::vector<std::string> LevelCheck::Selected(engine::CheckRunner::Session& session,
                                               const std::vector<std::string>& listed) {
     const std::vector<std::string>& asked = session.Options().checkLevels;
     if (asked.empty()) return listed;
@@ -142,7 +143,8 @@ std::vector<std::string> LevelCheck::Selected(engine::CheckSession& session,
     return asked;
 }
 
-void LevelCheck::CheckLevelFiles(engine::CheckSession& session, const std::vector<std::string>& listed) {
+void LevelCheck::CheckLevelFiles(engine::CheckRunner::Session& session,
+                                 const std::vector<std::string>& listed) {
     for (const std::string& file : session.FilesOf("Levels", ".json")) {
         session.CheckFile(file, true);
         const std::string name = file.substr(13, file.size() - 13 - 5);  // "Levels/Level_<name>.json"
@@ -154,7 +156,7 @@ void LevelCheck::CheckLevelFiles(engine::CheckSession& session, const std::vecto
     }
 }
 
-void LevelCheck::CheckPool(engine::CheckSession& session) {
+void LevelCheck::CheckPool(engine::CheckRunner::Session& session) {
     const std::string scene = session.Options().scene;
     session.Simulate("", kFrames, [&](engine::World& world, engine::SceneObject*) {
         const ObjectPool* pool = world.FindFirst<ObjectPool>(true);
