@@ -30,7 +30,6 @@
 #include "engine/device/device.h"
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
-#include "engine/render/draw_gate.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -154,7 +153,6 @@ private:
     QuitSignal m_signals;
     std::unique_ptr<GlContext> m_gl;
     std::unique_ptr<DebugPanelView> m_panelView;
-    std::shared_ptr<DrawGate> m_drawGate = std::make_shared<DrawGate>();
     std::shared_ptr<UiRenderer> m_uiRenderer = std::make_shared<UiRenderer>();
     std::unique_ptr<World> m_world;
     std::map<SDL_FingerID, int> m_fingers;
@@ -307,8 +305,8 @@ void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
     if (Resources::Exists("Project.json")) LoadProject("Project.json");
     m_world = std::make_unique<World>();
     // The UI draws after the 3D scene, so its hook goes in after the renderer's.
-    Renderer::Install(*m_world, m_drawGate);
-    Ui::Install(*m_world, m_uiRenderer, m_drawGate);
+    Renderer::Install(*m_world);
+    Ui::Install(*m_world, m_uiRenderer);
     Tween::Install(*m_world);
     Audio::Install(*m_world, m_options.headless ? AudioOutput::Headless : AudioOutput::Automatic);
     SceneLoader::LoadScene(*m_world, m_options.scene);
@@ -326,7 +324,7 @@ void Application::Loop::RunFrames() {
         ApplyScheduledOffline();
         const float frameSeconds = NextFrameSeconds();
         const bool drawn = ShouldDraw(frameSeconds);
-        m_drawGate->SetOpen(drawn);
+        m_gl->SetWindowDrawn(drawn);
         m_world->Frame(frameSeconds);
         if (drawn) {
             m_panelView->Draw(m_world->GetClock().RealSeconds());
@@ -469,6 +467,7 @@ bool Application::Loop::ShouldDraw(float frameSeconds) const {
 // A shot came due in a frame that was not drawn (the time scale changed inside it): the picture
 // is drawn from the state at the end of the frame rather than left stale.
 void Application::Loop::DrawLate() {
+    m_gl->SetWindowDrawn(true);
     Renderer::DrawToWindow(*m_world);
     Ui::Layout(*m_world);
     m_uiRenderer->DrawWorld(*m_world);

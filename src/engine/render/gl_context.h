@@ -2,7 +2,8 @@
 // Owns an SDL window with an OpenGL 3.3 core context loaded through libepoxy.
 // Responsible for: SDL video start-up and shut-down (reference counted), the window,
 // the context, swapping, and telling GL objects whether the context they were made in
-// still lives (so a cached shader outliving its context is dropped, not deleted).
+// still lives (so a cached shader outliving its context is dropped, not deleted), and
+// whether the window's picture is drawn this frame.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
@@ -36,6 +37,14 @@ public:
     glm::ivec2 WindowSize() const;                   // in window pixels
     glm::ivec2 DrawableSize() const;                 // in framebuffer pixels (differs on high-DPI screens)
 
+    // While false, drawing into the window (the 3D scene, a camera drawn over the screens, the UI)
+    // is skipped; passes into render targets still run, since their pictures may carry state.
+    // A headless run turns it off for the frames no screenshot is taken of. True by default.
+    bool IsWindowDrawn() const { return m_windowDrawn; }
+    void SetWindowDrawn(bool drawn) { m_windowDrawn = drawn; }
+    // True unless a current context has window drawing off: draws into the window ask this first.
+    static bool DrawsIntoWindow() { return !s_current || s_current->m_windowDrawn; }
+
     static bool IsOffscreenDriver();  // SDL_VIDEODRIVER names the offscreen driver
     static GlContext* Current();      // the most recent live context, or nullptr
     // Identifies the live context; GL objects compare it with the one they were made in.
@@ -45,6 +54,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     GlContext* m_previous = nullptr;
+    bool m_windowDrawn = true;
     static inline GlContext* s_current = nullptr;
     static inline std::uint64_t s_generation = 0;
     static inline std::uint64_t s_nextGeneration = 1;

@@ -282,10 +282,8 @@ FrameUniforms MakeFrame(World& world, const Camera& camera, float aspect) {
 
 }  // namespace
 
-void Renderer::Install(World& world, std::shared_ptr<const DrawGate> gate) {
-    world.AddStageHook(FrameStage::Render, [gate = std::move(gate)](World& w) {
-        if (DrawGate::Allows(gate.get())) DrawToWindow(w);
-    });
+void Renderer::Install(World& world) {
+    world.AddStageHook(FrameStage::Render, [](World& w) { DrawToWindow(w); });
 }
 
 void Renderer::DrawToWindow(World& world) {
@@ -300,6 +298,7 @@ const RenderStats& Renderer::LastStats() {
 }
 
 void Renderer::DrawWorld(World& world, int width, int height, RenderTarget* target) {
+    if (!target && !GlContext::DrawsIntoWindow()) return;
     s_stats = RenderStats{};
     std::vector<Camera*> cameras;
     for (Camera* camera : Camera::AllEnabled()) {
@@ -316,6 +315,7 @@ void Renderer::DrawWorld(World& world, int width, int height, RenderTarget* targ
 
 void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, RenderTarget* target) {
     if (width <= 0 || height <= 0) return;
+    if (!target && !GlContext::DrawsIntoWindow()) return;
     ++s_stats.cameras;
     const auto prepareStart = std::chrono::steady_clock::now();
     if (target) {

@@ -5,10 +5,8 @@
 // Responsible for: the per-frame uniforms of Lighting.glsl, culling by bounds and by
 // camera layer mask, draw order, and the statistics of the last frame.
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/world.h"
-#include "engine/render/draw_gate.h"
 #include "engine/render/render_target.h"
 
 namespace engine {
@@ -26,14 +24,14 @@ struct RenderStats {
 
 class Renderer {
 public:
-    // Adds a FrameStage::Render hook that draws `world` into the current context's window, in
-    // every frame `gate` is open (every frame without a gate).
-    static void Install(World& world, std::shared_ptr<const DrawGate> gate = nullptr);
+    // Adds a FrameStage::Render hook that draws `world` into the current context's window.
+    static void Install(World& world);
     // Draws `world` into the current context's window now, as the render hook would.
     static void DrawToWindow(World& world);
-    // Draws `world` at width × height into `target` (the window when null).
+    // Draws `world` at width × height into `target` (the window when null). Draws into the window
+    // do nothing while the current context has window drawing off (GlContext::SetWindowDrawn).
     static void DrawWorld(World& world, int width, int height, RenderTarget* target = nullptr);
-    // Draws what one camera sees, clearing as the camera asks.
+    // Draws what one camera sees, clearing as the camera asks; into the window only when drawn.
     static void DrawCamera(World& world, Camera& camera, int width, int height,
                            RenderTarget* target = nullptr);
     static const RenderStats& LastStats();  // counts of the last DrawWorld

@@ -1,7 +1,6 @@
 #include "engine/ui/ui.h"
 
 #include "engine/core/world.h"
-#include "engine/render/draw_gate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_rect.h"
@@ -32,16 +31,16 @@ void Ui::Layout(World& world) {
     }
 }
 
-void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer, std::shared_ptr<const DrawGate> gate) {
+void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer) {
     if (!renderer) renderer = std::make_shared<UiRenderer>();
     world.AddStageHook(FrameStage::Pointer, [](World& w) {
         Layout(w);
         PointerRouter::Instance().Process(w);
     });
     // Laid out again before drawing: tweens and OnAfterFrame may have moved rectangles since.
-    world.AddStageHook(FrameStage::Render, [renderer, gate = std::move(gate)](World& w) {
+    world.AddStageHook(FrameStage::Render, [renderer](World& w) {
         Layout(w);
-        if (DrawGate::Allows(gate.get())) renderer->DrawWorld(w);
+        renderer->DrawWorld(w);
     });
 }
 

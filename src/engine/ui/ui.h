@@ -7,17 +7,14 @@
 
 namespace engine {
 
-class DrawGate;
 class UiRenderer;
 class World;
 
 class Ui {
 public:
-    // Attaches the hooks; `renderer` draws (nullptr: a renderer owned by the hooks), in every
-    // frame `gate` is open (every frame without a gate; the layout runs either way). Safe to
-    // call once per world.
-    static void Install(World& world, std::shared_ptr<UiRenderer> renderer = nullptr,
-                        std::shared_ptr<const DrawGate> gate = nullptr);
+    // Attaches the hooks; `renderer` draws (nullptr: a renderer owned by the hooks). Safe
+    // to call once per world.
+    static void Install(World& world, std::shared_ptr<UiRenderer> renderer = nullptr);
     // Brings every UiRect of every canvas in line with its anchors and the window size; walks a
     // canvas's tree only when a layout change or a new window size may have moved something.
     static void Layout(World& world);

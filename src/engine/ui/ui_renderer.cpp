@@ -135,6 +135,7 @@ void UiRenderer::Submit(const UiBatch& batch) {
 
 void UiRenderer::DrawCanvas(Canvas& canvas) {
     if (!GlContext::Current()) return;  // labels need the GL atlas even to build
+    if (!GlContext::DrawsIntoWindow()) return;
     m_batch.Clear();
     BuildCanvas(canvas, m_batch);
     Submit(m_batch);
@@ -142,6 +143,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas) {
 
 void UiRenderer::DrawWorld(World& world) {
     if (!GlContext::Current()) return;  // labels need the GL atlas even to build
+    if (!GlContext::DrawsIntoWindow()) return;
     const std::vector<Canvas*> canvases = Canvas::RootCanvases(world);
     m_batch.Clear();
     for (Canvas* canvas : canvases) BuildCanvas(*canvas, m_batch);

@@ -26,7 +26,9 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    void DrawWorld(World& world);     // every active root canvas, lowest sort order first
+    // Every active root canvas, lowest sort order first; nothing while the window is not drawn
+    // (GlContext::SetWindowDrawn), like DrawCanvas.
+    void DrawWorld(World& world);
     void DrawCanvas(Canvas& canvas);  // one canvas, now, over what is on the framebuffer
     // Fills `batch` with the quads of a canvas (no GL calls except for glyph atlases).
     static void BuildCanvas(Canvas& canvas, UiBatch& batch);

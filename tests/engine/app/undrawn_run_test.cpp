@@ -77,10 +77,11 @@ protected:
     fs::path folder;
 };
 
-// Screenshots mid-run and near the finish: the picture after hundreds of undrawn frames must hold
-// the snow tracks painted while nothing was drawn, the ball where physics put it, and the UI.
+// Screenshots early and well into the level (which lasts longer than both): the picture after
+// hundreds of undrawn frames must hold the snow tracks painted while nothing was drawn, the ball
+// where physics put it, and the UI.
 TEST_F(UndrawnRun, LogAndScreenshotsMatchARunDrawnEveryFrame) {
-    const std::vector<std::string> shots = {"12", "19.5"};
+    const std::vector<std::string> shots = {"5", "12"};
     const RunResult drawn = Play("drawn", true, shots);
     ASSERT_EQ(drawn.exitCode, 0) << drawn.errors;
     const RunResult undrawn = Play("undrawn", false, shots);

@@ -90,6 +90,22 @@ TEST_F(UiRender, ColouredImageFillsItsRectangleOnly) {
     EXPECT_EQ(renderer.LastDrawCalls(), 1u);
 }
 
+// A headless frame no screenshot is taken of: the UI's logic runs, its drawing does not.
+TEST_F(UiRender, NothingIsDrawnIntoAWindowThatIsNotDrawnThisFrame) {
+    struct DrawnAgain {
+        ~DrawnAgain() { RequireGl().SetWindowDrawn(true); }
+    } restore;
+    AddImage("Red", kMiddleBox, Color(1, 0, 0, 1));
+    RequireGl().SetWindowDrawn(false);
+    Draw();
+    renderer.DrawCanvas(*scene->canvas);
+    glFinish();
+    ExpectColor(Pixel(108, 192), {0, 0, 0, 255}, "centre, window not drawn");
+    RequireGl().SetWindowDrawn(true);
+    Draw();
+    ExpectColor(Pixel(108, 192), {255, 0, 0, 255}, "centre, window drawn");
+}
+
 TEST_F(UiRender, TexturedImageStretchesItsTextureTintedByItsColour) {
     const std::uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255};  // left red, right blue
     auto texture = Texture::FromPixels(2, 1, texels);
