@@ -181,6 +181,12 @@ const Fault kFaults[] = {
      [](json& l) { RemoveNamed(MeadowRoot(l)["children"], "FinishArea"); }, 1,
      "error: Levels/Level_Meadow.json: /Level_Meadow: GameEndFinishTriggerBehaviour: the level has no finish "
      "line"},
+    {"root without a level component", "Levels/Level_Meadow.json",
+     [](json& l) { MeadowRoot(l)["components"] = json::array(); }, 1,
+     "error: Levels/Level_Meadow.json: /Level_Meadow: LevelBase: the root object has no LevelBase"},
+    {"missing template", "Levels/Level_Meadow.json",
+     [](json& l) { MeadowRun(l)["children"][19]["template"] = "Templates/Boulder"; }, 1,
+     "error: Levels/Level_Meadow.json: /Level_Meadow/Run/Rock1: template: cannot use the template: "},
     {"a template no level uses", "Templates/Spare.json",
      [](json& t) {
          t = {{"objects", {{{"name", "Spare"}}}}};
