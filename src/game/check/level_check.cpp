@@ -147,8 +147,10 @@ void LevelCheck::CheckLevelFiles(engine::CheckRunner::Session& session,
                                  const std::vector<std::string>& listed) {
     for (const std::string& file : session.FilesOf("Levels", ".json")) {
         session.CheckFile(file, true);
-        const std::string name = file.substr(13, file.size() - 13 - 5);  // "Levels/Level_<name>.json"
-        if (file.rfind("Levels/Level_", 0) == 0 && Contains(listed, name)) continue;
+        const std::string prefix = "Levels/Level_";
+        const bool named = file.rfind(prefix, 0) == 0 &&
+                           Contains(listed, file.substr(prefix.size(), file.size() - prefix.size() - 5));
+        if (named) continue;
         session.Report().Warning(
             file, "/", "-",
             "the scene's GameController._levels does not name this level: the game never "
