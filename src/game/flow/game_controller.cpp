@@ -65,7 +65,7 @@ std::string FileNamedBy(const std::string& message, const std::string& fallback)
 const char* const kReloadErrorDocument = R"({"objects": [{
     "name": "ReloadError",
     "components": [
-        {"type": "UiRect", "anchorMin": [0, 0.55], "anchorMax": [1, 0.95], "anchoredPosition": [0, 0],
+        {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 0.78], "anchoredPosition": [0, 0],
          "sizeDelta": [-60, 0]},
         {"type": "Label", "fontSize": 40, "color": "#FF5A4A", "alignment": "Center", "wordWrap": true,
          "richText": false, "outlineColor": "#000000", "outlineWidth": 3}]}]})";
@@ -286,7 +286,7 @@ void GameController::ShowReloadError(const std::string& reason) {
         label = _reloadErrorLabel.Get();
         if (!label) return;
     }
-    label->SetText("The level was not rebuilt; still playing the last good one\n" + reason);
+    label->SetText("Not rebuilt, still playing the last good level:\n" + reason);
     label->Object().SetActive(true);
 }
 
