@@ -256,8 +256,14 @@ void GameController::ReloadLevel() {
     LevelBase* built = BuildLevel(name, failure);
     if (!built) {
         _reloadError = failure.reason;
-        ShowReloadError(failure.reason);
         engine::EventLog::Write("level_reload_failed", {{"file", failure.file}, {"error", failure.reason}});
+        if (_currentLevel) {
+            ShowReloadError(failure.reason);
+            return;
+        }
+        // Nothing runs yet: the start screen's own error says why, so it gets the new reason.
+        _buildError = failure.reason;
+        if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
         return;
     }
     if (LevelBase* old = _currentLevel.Get()) {

@@ -34,7 +34,8 @@ public:
     // Starts watching the current level's files (the run's --watch calls it from Initialize): every
     // kWatchPollSeconds of real time, a settled change to a file the level's build read rebuilds that
     // level at once, without the fade, and opens the start panel; the stored data is left alone. A
-    // rebuild that fails keeps the running level and shows the reason over the screen. Idempotent.
+    // rebuild that fails keeps the running level and shows the reason over the screen (with no level
+    // running, the start screen's error shows the new reason). Idempotent.
     void WatchLevelFiles();
     bool IsWatchingLevelFiles() const { return _watching; }
     // The files watched now, relative to the assets folder (empty while not watching).

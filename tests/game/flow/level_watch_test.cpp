@@ -52,8 +52,8 @@ struct WatchedGame {
         world.WriteAsset("Templates/Unused.json", Template("Unused"));
     }
 
-    GameController& Start(bool watch = true) {
-        auto roots = world.Load(Scene({"A", "B"}));
+    GameController& Start(bool watch = true, const std::vector<std::string>& levels = {"A", "B"}) {
+        auto roots = world.Load(Scene(levels));
         canvasRoot = roots[1];
         GameData::Instance()->Initialize();
         GameData::SetLevel(2);
@@ -208,6 +208,28 @@ TEST(LevelWatch, OnlyTheLevelsOwnFilesCountAndOnlyUnderWatch) {
         EXPECT_TRUE(game.world.Events("level_reloaded").empty());
         EXPECT_EQ(WatchedGame::LevelName(controller), "RunB");
     }
+}
+
+TEST(LevelWatch, WithNoLevelRunningAFixBuildsItAndABreakUpdatesTheStartScreensReason) {
+    WatchedGame game;
+    game.world.WriteAsset("Levels/Level_B.json", json::parse(R"({"objects": [{"name": "NoLevelBase"}]})"));
+    GameController& controller = game.Start(true, {"B"});
+    ASSERT_EQ(controller.CurrentLevel(), nullptr);
+    EXPECT_NE(controller.BuildError().find("no LevelBase"), std::string::npos) << controller.BuildError();
+
+    WatchedGame::Edit("Levels/Level_B.json", R"({"objects": [)");
+    game.world.StepSeconds(1.0);
+    ASSERT_EQ(game.world.Events("level_reload_failed").size(), 1u);
+    EXPECT_NE(controller.BuildError().find("JSON syntax error"), std::string::npos)
+        << controller.BuildError();
+    EXPECT_EQ(game.ShownError(), "");  // the start screen's label says it; one message is enough
+
+    WatchedGame::Edit("Levels/Level_B.json", Level("RunB").dump());
+    game.world.StepSeconds(1.0);
+    ASSERT_EQ(game.world.Events("level_reloaded").size(), 1u);
+    EXPECT_EQ(WatchedGame::LevelName(controller), "RunB");
+    EXPECT_EQ(controller.BuildError(), "");
+    EXPECT_EQ(game.LivingLevels(), 1u);
 }
 
 // The next level moves the watch with it; a retry after an unpolled edit builds the edit.
