@@ -1,7 +1,6 @@
 #include "game/screens/lose_panel.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/data/event_log.h"
 #include "engine/tween/tween.h"
@@ -23,7 +22,8 @@ void SetInteractable(const engine::Ref<engine::Button>& button, bool state) {
 std::string LosePanel::CountdownText(float secondsLeft) {
     // nearbyint rounds in the default mode, to nearest with halves to even.
     const double rounded = std::nearbyint(static_cast<double>(secondsLeft));
-    if (!(rounded > std::numeric_limits<long long>::min() && rounded < std::numeric_limits<long long>::max()))
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact in a double, unlike LLONG_MAX
+    if (!(rounded >= -kLimit && rounded < kLimit))
         return "0";  // not a number of seconds (a broken _countTime)
     return std::to_string(static_cast<long long>(rounded));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -16,9 +17,12 @@ TEST(LosePanelCountdownTextTest, RoundsToTheNearestSecondWithHalvesToEven) {
         float secondsLeft;
         const char* text;
     };
-    const Case cases[] = {{5.0f, "5"},  {4.6f, "5"}, {4.5f, "4"},   {4.0f, "4"},   {3.5f, "4"},
-                          {3.49f, "3"}, {2.5f, "2"}, {2.51f, "3"},  {1.5f, "2"},   {0.5f, "0"},
-                          {0.49f, "0"}, {0.0f, "0"}, {10.5f, "10"}, {11.5f, "12"}, {-0.4f, "0"}};
+    const Case cases[] = {{5.0f, "5"},   {4.6f, "5"},   {4.5f, "4"},
+                          {4.0f, "4"},   {3.5f, "4"},   {3.49f, "3"},
+                          {2.5f, "2"},   {2.51f, "3"},  {1.5f, "2"},
+                          {0.5f, "0"},   {0.49f, "0"},  {0.0f, "0"},
+                          {10.5f, "10"}, {11.5f, "12"}, {-0.4f, "0"},
+                          {1e30f, "0"},  {-1e30f, "0"}, {std::numeric_limits<float>::quiet_NaN(), "0"}};
     for (const Case& c : cases) EXPECT_EQ(LosePanel::CountdownText(c.secondsLeft), c.text) << c.secondsLeft;
 }
 
