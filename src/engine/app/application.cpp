@@ -464,8 +464,9 @@ bool Application::Loop::ShouldDraw(float frameSeconds) const {
     return !m_screenshots.DueAt(GameSecondsAfter(m_world->GetClock(), frameSeconds)).empty();
 }
 
-// A shot came due in a frame that was not drawn (the time scale changed inside it): the picture
-// is drawn from the state at the end of the frame rather than left stale.
+// A shot came due in a frame foreseen as undrawn (the clock moved otherwise than ShouldDraw
+// worked out): the picture is drawn from the state at the end of the frame rather than left
+// stale, though without what game code draws in its own render hooks.
 void Application::Loop::DrawLate() {
     m_gl->SetWindowDrawn(true);
     Renderer::DrawToWindow(*m_world);
