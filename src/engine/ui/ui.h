@@ -16,7 +16,9 @@ public:
     // to call once per world.
     static void Install(World& world, std::shared_ptr<UiRenderer> renderer = nullptr);
     // Brings every UiRect of every canvas in line with its anchors and the window size; walks a
-    // canvas's tree only when a layout change or a new window size may have moved something.
+    // canvas's tree only when a layout change or a new window size may have moved something
+    // (UiRect::LayoutVersion). Moving an element to another parent is seen when it is shown or
+    // hidden, or at the next other change; the element itself keeps its place either way.
     static void Layout(World& world);
 };
 

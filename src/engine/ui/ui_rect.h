@@ -68,7 +68,7 @@ public:
 
     UiRect* ParentRect() const;  // the parent object's UiRect, or nullptr
     // Brings the Transform in line with the anchors after the parent resized or the
-    // Transform was moved; the UI layout pass calls it every frame, parents first.
+    // Transform was moved; the UI layout pass calls it, parents first, after a layout change.
     void SyncLayout();
     // The Canvas on this object, or nullptr; looked up once per layout change, not per call.
     Canvas* OwnCanvas() const;
