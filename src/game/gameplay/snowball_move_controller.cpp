@@ -1,5 +1,6 @@
 #include "game/gameplay/snowball_move_controller.h"
 
+#include "engine/core/time.h"
 #include "engine/data/event_log.h"
 #include "game/flow/canvas_controller.h"
 #include "game/gameplay/camera_controller.h"
@@ -51,10 +52,15 @@ void SnowballMoveController::OnGameFinished() {
     UnregisterEvents();
 }
 
-void SnowballMoveController::OnFrame() {
+glm::vec3 SnowballMoveController::DownhillForcePerStep(float scaleX) const {
+    return -_yzVector * scaleX * (kTunedFramesPerSecond * engine::Time::FixedDeltaSeconds());
+}
+
+// Per step rather than per frame: added once a frame, a device at 10 frames a second
+// rolled its ball with a sixth of the push, and a paused game stored up a kick.
+void SnowballMoveController::OnPhysicsStep() {
     if (_isGameFinished || !_rigidbody) return;
-    const float s = GetTransform().LocalScale().x;
-    _rigidbody->AddForce(-_yzVector * s, engine::ForceKind::Force);
+    _rigidbody->AddForce(DownhillForcePerStep(GetTransform().LocalScale().x), engine::ForceKind::Force);
 }
 
 void SnowballMoveController::OnScaledDragging(glm::vec2 v) {

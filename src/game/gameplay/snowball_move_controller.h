@@ -2,8 +2,8 @@
 // A level's ball: waits at the top, rolls downhill once the player starts, and steers
 // from horizontal drags.
 // Responsible for: the release after the hero's push, the downhill force that grows
-// with the ball's size, sideways steering per drag movement, and the upgrade effects
-// on growth and mass.
+// with the ball's size (per physics step, so a slow device rolls the same ball),
+// sideways steering per drag movement, and the upgrade effects on growth and mass.
 #include <glm/glm.hpp>
 
 #include "engine/core/ref.h"
@@ -18,6 +18,9 @@ class SnowballMoveController : public Singleton<SnowballMoveController> {
 public:
     static constexpr float kReleaseDelaySeconds = 1.15f;
     static constexpr float kReleasePush = 300.0f;
+    // The downhill force was tuned as a push added once a frame at 60 frames a second; a
+    // physics step adds the share of those pushes that falls in it, so a second pushes as tuned.
+    static constexpr float kTunedFramesPerSecond = 60.0f;
 
     static void Describe(engine::Describer<SnowballMoveController>& d);
 
@@ -40,12 +43,13 @@ public:
     const glm::vec3& TargetVector() const { return _targetVector; }  // the last steering acceleration
 
 protected:
-    void OnCreated() override;  // replaces the singleton's registration: a ball never registers
-    void OnFrame() override;
+    void OnCreated() override;      // replaces the singleton's registration: a ball never registers
+    void OnPhysicsStep() override;  // the downhill force, unless the game is finished
     void OnDestroyed() override;
 
 private:
     engine::Routine RollSnowball();
+    glm::vec3 DownhillForcePerStep(float scaleX) const;  // for a ball of local scale x `scaleX`
 
     int DirectionSpeed = 10;
     glm::vec3 _yzVector{0.0f, 0.0f, -6.0f};
