@@ -57,7 +57,9 @@ protected:
     RunResult Play(const std::string& name, bool drawEveryFrame, const std::vector<std::string>& shots) {
         const fs::path dir = folder / name;
         fs::create_directories(dir);
-        std::vector<std::string> args = {"--headless", "--autoplay",
+        // A small window: the drawn run pays for every frame in software GL.
+        std::vector<std::string> args = {"--window",   "270x480",
+                                         "--headless", "--autoplay",
                                          "--levels",   "1",
                                          "--seed",     "7",
                                          "--log",      (dir / "events.jsonl").string(),
