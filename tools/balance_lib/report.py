@@ -220,13 +220,20 @@ def plot_coins(table, economy, path, played_levels):
     for i, skill in enumerate(table.skills):
         attempts, coins, stuck = progression(table, economy, skill, played_levels)
         label = skill + (f" ({stuck})" if stuck else "")
-        ax.plot(attempts, coins, "-o", markersize=3, color=f"C{i}", label=label)
+        ax.plot(attempts, coins, "-o", markersize=3, drawstyle="steps-post", color=f"C{i}", label=label)
     by_price = {}
     for name, price in purchase_prices(economy):
         by_price.setdefault(price, []).append(name)
     for price, names in by_price.items():
         ax.axhline(price, color="#444444", linestyle=":", linewidth=1)
         ax.text(0.0, price, f" {', '.join(names)}: {price}", va="bottom", fontsize=7, color="#444444")
+    # Zoom on the prices: past the dearest one the curves only say "more coins".
+    top = max(price for _, price in purchase_prices(economy)) * 1.3
+    reach = [first_reaching(*progression(table, economy, skill, played_levels)[:2], top) for skill in table.skills]
+    reach = [a for a in reach if a is not None]
+    ax.set_ylim(0, top)
+    if reach:
+        ax.set_xlim(0, max(reach) * 1.05)
     ax.set_xlabel("levels played (retries included, expected from the win rates)")
     ax.set_ylabel("coins earned (plain reward, no income upgrade)")
     ax.set_title("Coins earned against upgrade and skin prices")
@@ -239,11 +246,12 @@ def plot_coins(table, economy, path, played_levels):
 def purchase_rows(table, economy, played_levels):
     rows = []
     for skill in table.skills:
-        attempts, coins, _ = progression(table, economy, skill, played_levels)
+        attempts, coins, stop = progression(table, economy, skill, played_levels)
         cells = []
         for _, price in purchase_prices(economy):
             a = first_reaching(attempts, coins, price)
-            cells.append("never" if a is None else f"{a:.1f}")
+            unmeasured = stop is not None and stop.endswith("not measured")
+            cells.append(f"{a:.1f}" if a is not None else ("beyond the levels run" if unmeasured else "never"))
         rows.append((skill, cells))
     return rows
 
@@ -290,7 +298,10 @@ def write_report(out_dir, results, skills, level_names, played, economy, seeds, 
                  "down the run; shaded spans are the hazards placed in the level, triangles where balls "
                  "entered one.</p>")
     parts += [f"<p><img src='{name}'></p>" for name in size_plots]
-    parts.append("<h2>Coins and prices</h2><p><img src='coins.png'></p>")
+    parts.append("<h2>Coins and prices</h2><p>Coins a player at each skill can expect over the levels played: a "
+                 "lost level is retried, so a level takes 1 / its win rate attempts and pays its plain win "
+                 "reward once won. The runs start from a fresh player's prefs (no upgrades), so the later "
+                 "levels are as hard here as for a player who never buys one.</p><p><img src='coins.png'></p>")
     parts.append("<p>Levels played until a price can be paid (expected, retries included):</p><table><tr>"
                  "<th>skill</th>" + "".join(f"<th>{esc(n)} ({p})</th>" for n, p in purchase_prices(economy))
                  + "</tr>")
