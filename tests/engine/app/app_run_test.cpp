@@ -122,6 +122,12 @@ TEST_F(AppRunTest, FailuresExitWithACodeAndAMessage) {
           "/dev/full"},
          1,
          "cannot write the event log /dev/full"},
+        // A folder read as a replay would be an empty script and a run that says nothing.
+        {{"--headless", "--replay", folder.string(), "--prefs", prefs},
+         1,
+         "cannot read the replay file: it is a folder"},
+        // A look the scene does not have is a mistake on the command line.
+        {{"--headless", "--frames", "5", "--prefs", prefs, "--look", "99"}, 2, "--look 99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
