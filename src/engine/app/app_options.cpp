@@ -161,11 +161,11 @@ const std::vector<OptionSpec>& Specs() {
          [](std::string_view, AppOptions& o) { o.watch = true; }},
         {"--bot-skill", "SKILL", "with --autoplay: careful, average, sloppy or straight (default careful)",
          ParseBotSkill},
-        {"--frame-delta", "SECONDS", "with --headless: game seconds per frame (default 1/60, at most 0.25)",
+        {"--frame-delta", "SECONDS", "with --headless: game seconds per frame (default 1/60, at most 0.1)",
          [](std::string_view v, AppOptions& o) {
              const double seconds = ParseSeconds("--frame-delta", v);
              if (seconds <= 0.0 || seconds > AppOptions::kMaxFrameDeltaSeconds)
-                 Fail("--frame-delta", "seconds above 0 and at most 0.25", v);
+                 Fail("--frame-delta", "seconds above 0 and at most 0.1", v);
              o.frameDeltaSeconds = seconds;
          }},
         {"--help", "", "print this text and exit", [](std::string_view, AppOptions& o) { o.help = true; }},

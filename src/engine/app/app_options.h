@@ -51,7 +51,8 @@ struct AppOptions {
     std::optional<double> frameDeltaSeconds;  // headless: game seconds per virtual frame
 
     static constexpr const char* kBotSkills[] = {"careful", "average", "sloppy", "straight"};
-    static constexpr double kMaxFrameDeltaSeconds = 0.25;
+    // The world clips longer frames (Clock::kMaxFrameSeconds), so a longer step would run slow.
+    static constexpr double kMaxFrameDeltaSeconds = 0.1;
 
     // Reads the arguments after the program name; throws CommandLineError on a bad one.
     static AppOptions Parse(const std::vector<std::string>& args);

@@ -135,7 +135,7 @@ TEST(AppOptionsTest, BadOptionsFailNamingTheOption) {
          "--bot-skill: expected careful, average, sloppy or straight"},
         {{"--bot-skill", "sloppy"}, "--bot-skill: only with --autoplay"},
         {{"--headless", "--frame-delta", "0"}, "--frame-delta: expected seconds above 0"},
-        {{"--headless", "--frame-delta", "1"}, "--frame-delta: expected seconds above 0"},
+        {{"--headless", "--frame-delta", "0.25"}, "--frame-delta: expected seconds above 0 and at most 0.1"},
         {{"--frame-delta", "0.1"}, "--frame-delta: only with --headless"},
     };
     for (const auto& c : cases) {
