@@ -32,6 +32,12 @@ void GameControl::OnFrame() {
     LogBallOnceASecond();
 }
 
+// A frame of several steps could otherwise let a ball that shrank away in one step still
+// start the finish in a later one, and a slow device would call that loss a win.
+void GameControl::OnPhysicsStep() {
+    ScaleCheck();
+}
+
 void GameControl::ScaleCheck() {
     if (GetTransform().LocalScale().x >= kLoseScale || _lose) return;
     if (_rigidbody) _rigidbody->SetUseGravity(false);

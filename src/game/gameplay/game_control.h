@@ -39,6 +39,7 @@ public:
 protected:
     void OnCreated() override;
     void OnFrame() override;
+    void OnPhysicsStep() override;  // the size check again, before each step's contacts
     void OnTriggerEntered(engine::Collider& other) override;
     void OnTriggerStaying(engine::Collider& other) override;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/physics/rigid_body.h"
+#include "game/gameplay/game_control.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "game/gameplay/snowball_move_controller.h"
 
@@ -115,6 +116,41 @@ TEST_F(FrameRateTest, ASteeringStrokeMovesTheBallAsFarAtTenFramesASecondAsAtSixt
     // A slower frame reports the finger later, on average half a frame; nothing more.
     EXPECT_LT(at60.displacementX, -3.0f);
     EXPECT_NEAR(at10.displacementX, at60.displacementX, 0.06f * std::abs(at60.displacementX));
+}
+
+// A small ball fast through a lava patch and on into the finish area's entry, all within
+// 0.1 s: it shrinks away in its first step there and reaches the entry a few steps later.
+TEST_F(FrameRateTest, ABallThatShrinksAwayJustBeforeTheFinishAreaLosesAtAnyFrameRate) {
+    for (const int framesPerSecond : {60, 10}) {
+        SCOPED_TRACE(std::to_string(framesPerSecond) + " fps");
+        engine::SceneObject& shrinking = Load(R"({"objects": [
+          {"name": "Ball", "layer": "Ball", "transform": {"position": [0, 1, 0], "scale": [0.52, 0.52, 0.52]},
+           "components": [
+            {"type": "RigidBody", "mass": 1, "isKinematic": false, "useGravity": false},
+            {"type": "Collider", "shape": "sphere", "radius": 0.5},
+            {"type": "SnowballMoveController", "_yzVector": [0, 0, 0]},
+            {"type": "SnowballScaleController", "PlusVector": [0, 0, 0], "GrowthAmount": 1,
+             "_cameraDistanceRate": 100},
+            {"type": "GameControl"}]},
+          {"name": "Lava", "tag": "Lava", "transform": {"position": [0, 1, 0]},
+           "components": [{"type": "Collider", "shape": "box", "size": [3, 3, 3], "isTrigger": true}]},
+          {"name": "FinishAreaEntry", "transform": {"position": [0, 1, -2.4]},
+           "components": [{"type": "Collider", "shape": "box", "size": [3, 3, 1], "isTrigger": true},
+                          {"type": "GameEndTriggerBehaviour"}]}]})");
+        world.Frame(0.0f);
+        shrinking.Get<engine::RigidBody>()->SetVelocity({0.0f, 0.0f, -25.0f});
+        Play(framesPerSecond, 0.1f);
+        const GameControl* control = shrinking.Get<GameControl>();
+        ASSERT_LT(shrinking.GetTransform().Position().z, -2.3f) << "the ball has reached the entry";
+        EXPECT_LT(shrinking.GetTransform().LocalScale().x, GameControl::kLoseScale);
+        EXPECT_TRUE(control->HasLost());
+        // The level ends with this as its result: a ball that lost never starts the finish.
+        EXPECT_FALSE(control->IsGameEndStarted);
+        world.Destroy(shrinking);
+        world.Destroy(*world.FindObject("Lava"));
+        world.Destroy(*world.FindObject("FinishAreaEntry"));
+        world.Frame(0.0f);
+    }
 }
 
 }  // namespace
