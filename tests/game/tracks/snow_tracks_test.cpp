@@ -295,3 +295,25 @@ TEST_F(SnowTracksTest, APieceWithoutItsRendererIsReportedByPathAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks are stamped per physics step, so a slow device draws as long a groove, not a
+// dotted one: a second on snow is one mark per 0.02 s step at any frame rate.
+TEST_F(SnowTracksTest, ASecondOnSnowLeavesOneMarkPerStepAtAnyFrameRate) {
+    for (const int framesPerSecond : {60, 10}) {
+        SCOPED_TRACE(std::to_string(framesPerSecond) + " fps");
+        BuildTwoPieces({0, 0.5f, -10});
+        const float dt = 1.0f / static_cast<float>(framesPerSecond);
+        for (int i = 0; i < framesPerSecond / 5; ++i) world.Frame(dt);  // the piece hands over its map
+        ASSERT_NE(MapOf(pieceA), nullptr);
+        const int before = tracks->PaintCount();
+        for (int i = 0; i < framesPerSecond; ++i) world.Frame(dt);
+        EXPECT_EQ(tracks->PaintCount() - before, 50);
+        for (engine::SceneObject* root : {ball, &pieceA->Object(), &pieceB->Object()}) world.Destroy(*root);
+        world.Frame(0.0f);
+        created.clear();
+    }
+}
+
+}  // namespace
