@@ -21,13 +21,13 @@ class BotSkillRunTest : public GameRunFixture {
 protected:
     // Plays level 1 once per entry (in parallel), each with its own prefs and log;
     // an empty skill leaves --bot-skill off.
-    std::vector<BotRun> Play(const std::vector<std::pair<std::string, int>>& skillsAndSeeds) {
+    std::vector<BotRun> Play(const std::vector<std::pair<std::string, int>>& skillsAndSeeds, int levels = 1) {
         std::vector<pid_t> games;
         for (std::size_t i = 0; i < skillsAndSeeds.size(); ++i) {
             const auto& [skill, seed] = skillsAndSeeds[i];
             std::vector<std::string> args = {
                 "--headless", "--autoplay",
-                "--levels",   "1",
+                "--levels",   std::to_string(levels),
                 "--frames",   "6000",
                 "--seed",     std::to_string(seed),
 
@@ -113,6 +113,32 @@ TEST_F(BotSkillRunTest, ASeedAndSkillReplayTheSameRunAndAnotherSeedDoesNot) {
     EXPECT_EQ(Comparable(runs[0].records), Comparable(runs[1].records));
     EXPECT_NE(PointerPath(runs[0].records), PointerPath(runs[2].records))
         << "the sloppy hand's noise does not follow the seed";
+}
+
+// The bot keeps its ball and the win panel as handles: after a won level it must still tap
+// the panel's collect button, and find and steer the ball of the level built next.
+TEST_F(BotSkillRunTest, AfterAWinItCollectsTheRewardAndPlaysTheNextLevelsBall) {
+    const std::vector<BotRun> runs = Play({{"careful", 5}}, 2);
+    ASSERT_EQ(runs[0].exitCode, 0);
+    const std::vector<json>& records = runs[0].records;
+    const std::vector<json> completed = Named(records, "level_completed");
+    ASSERT_EQ(completed.size(), 2u);
+    ASSERT_EQ(completed[0]["success"], true) << "the careful bot no longer wins level 1 with this seed";
+    EXPECT_EQ(Named(records, "reward_collected").size(), 1u)
+        << "the win panel's collect button was not tapped";
+    const std::vector<json> built = Named(records, "level_built");
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[1]["level"], 2);
+    EXPECT_EQ(Named(records, "autoplay_hazards").size(), 2u) << "the second level's ball was not taken up";
+    const int secondBuilt = built[1]["frame"];
+    const double startX = PointerPath(records).front()["x"].get<double>();
+    bool steeredThere = false;
+    for (const json& sample : PointerPath(records)) {
+        steeredThere =
+            steeredThere || (sample["frame"].get<int>() > secondBuilt && sample["x"].get<double>() != startX);
+    }
+    EXPECT_TRUE(steeredThere) << "no steering on the level built after the win";
+    EXPECT_EQ(completed[1]["success"], true);
 }
 
 }  // namespace
