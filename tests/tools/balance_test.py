@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 from pathlib import Path
 
@@ -83,6 +84,36 @@ class BalanceRunEndingsTest(unittest.TestCase):
             page = (out / "report.html").read_text()
             self.assertIn("timeout", page)
             self.assertIn("segfault in the fake", page)
+
+    def test_a_stopped_tool_stops_its_games_and_writes_no_report(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            marks = Path(tmp) / "started"
+            marks.mkdir()
+            fake = Path(tmp) / "fake_game"
+            # Each game notes its process id, then plays on for two minutes.
+            fake.write_text(f"#!/bin/sh\necho $$ > {marks}/$$\nexec sleep 120\n")
+            fake.chmod(fake.stat().st_mode | stat.S_IXUSR)
+            out = Path(tmp) / "report"
+            tool = subprocess.Popen([str(TOOL), "--game", str(fake), "--seeds", "3", "--levels", "1", "--skills",
+                                     "careful", "-j", "3", "--out", str(out)],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            try:
+                for _ in range(600):  # up to a minute for the three games to start
+                    if len(list(marks.iterdir())) == 3:
+                        break
+                    time.sleep(0.1)
+                pids = [int(p.name) for p in marks.iterdir()]
+                self.assertEqual(len(pids), 3, "the games did not start")
+                tool.terminate()
+                _, err = tool.communicate(timeout=60)
+            finally:
+                tool.kill()
+            self.assertEqual(tool.returncode, 130)
+            self.assertIn("interrupted", err)
+            self.assertFalse((out / "report.html").exists())
+            for pid in pids:
+                with self.assertRaises(ProcessLookupError, msg=f"game {pid} still runs"):
+                    os.kill(pid, 0)
 
     def test_bad_arguments_are_refused_before_any_run(self):
         cases = [

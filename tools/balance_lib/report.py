@@ -178,7 +178,8 @@ def plot_ball_size(table, level, path):
     ax.set_xlabel("metres down the run from the release")
     ax.set_ylabel("ball scale (band: 25-75%)")
     ax.set_title(f"Ball size over the run, level {level} {table.level_names[level - 1]}")
-    ax.legend(fontsize=7, loc="lower left", ncol=2)
+    if ax.get_legend_handles_labels()[0]:
+        ax.legend(fontsize=7, loc="lower left", ncol=2)
     fig.tight_layout()
     fig.savefig(path, dpi=100)
     plt.close(fig)

@@ -37,6 +37,35 @@ def game_args(game, spec, prefs, log, max_frames):
             "--seed", str(spec.seed), "--prefs", str(prefs), "--log", str(log), "--frames", str(max_frames)]
 
 
+class _LiveGames:
+    """The games running now, so an interrupted tool takes them down instead of leaving
+    them to play on in their own process groups."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.processes = set()
+        self.stopping = False
+
+    def add(self, process):
+        with self.lock:
+            if self.stopping:
+                _kill_group(process)
+            self.processes.add(process)
+
+    def discard(self, process):
+        with self.lock:
+            self.processes.discard(process)
+
+    def kill_all(self):
+        with self.lock:
+            self.stopping = True
+            for process in self.processes:
+                _kill_group(process)
+
+
+_live = _LiveGames()
+
+
 def _kill_group(process):
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -59,12 +88,15 @@ def run_one(game, spec, timeout_seconds, max_frames, keep_dir=None):
             # A group of its own, so a timeout takes any helper process down with the game.
             process = subprocess.Popen(game_args(game, spec, prefs, log, max_frames), stdout=subprocess.DEVNULL,
                                        stderr=err, env=env, start_new_session=True)
+            _live.add(process)
             try:
                 code = process.wait(timeout=timeout_seconds)
             except subprocess.TimeoutExpired:
                 _kill_group(process)
                 process.wait()
                 code = None
+            finally:
+                _live.discard(process)
         result.wall_seconds = time.monotonic() - started
         if code is None:
             result.outcome = "timeout"
@@ -112,9 +144,10 @@ class Progress:
 def run_all(game, specs, jobs, timeout_seconds, max_frames, progress=None, keep_dir=None):
     """Every run of `specs`, `jobs` at a time; the results in the order of `specs`."""
     results = [None] * len(specs)
-    with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        futures = {pool.submit(run_one, game, spec, timeout_seconds, max_frames, keep_dir): i
-                   for i, spec in enumerate(specs)}
+    pool = ThreadPoolExecutor(max_workers=max(1, jobs))
+    futures = {pool.submit(run_one, game, spec, timeout_seconds, max_frames, keep_dir): i
+               for i, spec in enumerate(specs)}
+    try:
         for future in as_completed(futures):
             i = futures[future]
             try:
@@ -125,4 +158,11 @@ def run_all(game, specs, jobs, timeout_seconds, max_frames, progress=None, keep_
                                                detail=f"the run could not be started: {error}")
             if progress:
                 progress.step(results[i].outcome)
+    except KeyboardInterrupt:
+        for future in futures:
+            future.cancel()
+        _live.kill_all()
+        pool.shutdown(wait=True)
+        raise
+    pool.shutdown(wait=True)
     return results
