@@ -3,7 +3,11 @@
 // loop. A routine waits with `co_await WaitSeconds(s)` (game time, frozen at time
 // scale 0), `co_await WaitRealSeconds(s)` or `co_await NextFrame()`, and may
 // `co_await` another Routine to run it to its end first.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include "engine/core/coroutine_shim.h"
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -23,10 +27,12 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        std::coroutine_handle<promise_type> child;   // a nested routine being awaited
-        std::coroutine_handle<> parent;               // set when this routine is a child
+        std::coroutine_handle<promise_type> child;  // a nested routine being awaited
+        std::coroutine_handle<> parent;             // set when this routine is a child
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -1,10 +1,14 @@
 #include "engine/device/device.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -15,11 +19,38 @@
 #include <map>
 #include <memory>
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// clang-format off: the JavaScript bodies must keep their tokens as written
+// In a browser the page knows whether it is online, and on phones which kind of link it has.
+// 0: offline, 1: cellular, 2: anything else.
+EM_JS(int, BrowserReachability, (), {
+    if (typeof navigator == 'undefined' || !navigator.onLine) return 0;
+    const connection = navigator.connection;
+    return connection && connection.type == 'cellular' ? 1 : 2;
+});
+
+// The address is handed over as a string and opened as a new browsing context, never evaluated.
+EM_JS(int, BrowserOpen, (const char* url), {
+    if (typeof window == 'undefined') return 0;
+    // With noopener the call returns null even when the tab opened; only a throw is a failure.
+    try {
+        window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+        return 1;
+    } catch (error) {
+        console.error('device: could not open a tab: ' + error);
+        return 0;
+    }
+});
+// clang-format on
+#endif
 
 struct HapticCloser {
     void operator()(SDL_Haptic* haptic) const {
@@ -57,8 +88,10 @@ std::string Printable(const std::string& text) {
 }
 
 void ReapFinishedOpeners() {
+#ifndef __EMSCRIPTEN__
     auto& openers = State().openers;
     std::erase_if(openers, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+#endif
 }
 
 SDL_Haptic* FindRumble() {
@@ -84,7 +117,11 @@ SDL_Haptic* FindRumble() {
 
 NetworkReachability Device::Reachability() {
     if (State().forcedOffline) return NetworkReachability::NotReachable;
+#ifdef __EMSCRIPTEN__
+    return static_cast<NetworkReachability>(BrowserReachability());
+#else
     return Classify(Interfaces());
+#endif
 }
 
 NetworkReachability Device::Classify(const std::vector<NetworkInterface>& interfaces) {
@@ -98,6 +135,9 @@ NetworkReachability Device::Classify(const std::vector<NetworkInterface>& interf
 }
 
 std::vector<NetworkInterface> Device::Interfaces() {
+#ifdef __EMSCRIPTEN__
+    return {};  // a page cannot list the machine's interfaces; Reachability asks the browser
+#else
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return {};
     std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> owner(list, &::freeifaddrs);
@@ -115,6 +155,7 @@ std::vector<NetworkInterface> Device::Interfaces() {
         if (family == AF_INET || family == AF_INET6) i.hasAddress = true;
     }
     return interfaces;
+#endif
 }
 
 void Device::SetForcedOffline(bool offline) {
@@ -142,6 +183,9 @@ bool Device::OpenUrl(const std::string& url) {
                   << "\": only http:// and https:// addresses are opened\n";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    return BrowserOpen(url.c_str()) != 0;
+#else
     DeviceState& state = State();
     // The address travels as one argument of its own: no shell ever sees it.
     std::string program = state.urlOpener;
@@ -156,6 +200,7 @@ bool Device::OpenUrl(const std::string& url) {
     }
     state.openers.push_back(pid);
     return true;
+#endif
 }
 
 void Device::SetUrlOpenerForTesting(std::string program) {
@@ -165,10 +210,12 @@ void Device::SetUrlOpenerForTesting(std::string program) {
 int Device::WaitForUrlOpeners() {
     auto& openers = State().openers;
     const int count = static_cast<int>(openers.size());
+#ifndef __EMSCRIPTEN__
     for (const pid_t pid : openers) {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+#endif
     openers.clear();
     return count;
 }

@@ -12,6 +12,9 @@
 #include <ctime>
 #include <iostream>
 #include <variant>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/prefs/prefs_text.h"
 
@@ -416,6 +419,22 @@ bool Prefs::Flush() {
     if (Injected(SaveStep::SyncFolder) || dir.Get() < 0 || ::fsync(dir.Get()) != 0)
         return ReportSaveFailure(file, SaveStep::SyncFolder, errno);
 
+#ifdef __EMSCRIPTEN__
+    // In a browser the file system lives in memory: copy it to IndexedDB, or a reload loses it.
+    // The copy is asynchronous; the page reports a failure of it.
+    // clang-format off: the JavaScript body must keep its tokens as written
+    EM_ASM({
+        if (typeof window != 'undefined' && window.snowroll && window.snowroll.syncPrefs) {
+            window.snowroll.syncPrefs();
+        } else {
+            FS.syncfs(
+                false, function(error) {
+                    if (error) err('prefs: could not store the progress: ' + error);
+                });
+        }
+    });
+    // clang-format on
+#endif
     Saved.Raise();
     return true;
 }
