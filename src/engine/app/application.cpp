@@ -15,6 +15,7 @@
 #include "engine/app/quit_signal.h"
 #include "engine/app/replay_script.h"
 #include "engine/app/screenshot_schedule.h"
+#include "engine/app/web_main_loop.h"
 #include "engine/audio/audio.h"
 #include "engine/core/hook_error.h"
 #include "engine/core/random.h"
@@ -121,10 +122,17 @@ public:
     // Starts, runs and tears down the whole run; returns the exit code. Any exception ends it
     // through EndAfterFault, so nothing escapes.
     int Run(const std::function<void()>& registerGame);
+#ifdef __EMSCRIPTEN__
+    // Run as the browser needs it: the same start, frames and end, each frame called from the
+    // page's animation-frame loop. Does not return; the loop lives on the heap till the end.
+    static void RunInBrowser(std::shared_ptr<Loop> loop, const std::function<void()>& registerGame);
+#endif
 
 private:
     void Start(const std::function<void()>& registerGame);
     void RunFrames();
+    bool StepFrame();                                    // one pass of the loop; false once it ends
+    int Finish(int code);                                // tears down; the exit code of the run
     int Quit();                                          // the normal end: quit hooks, missed screenshots
     int EndAfterFault(const std::exception_ptr& error);  // progress first, then the message
     int TearDown();                                      // idempotent; a failure found here gives 1
@@ -185,6 +193,10 @@ int Application::Loop::Run(const std::function<void()>& registerGame) {
     } catch (...) {
         code = EndAfterFault(std::current_exception());
     }
+    return Finish(code);
+}
+
+int Application::Loop::Finish(int code) {
     int tearDownCode = 0;
     try {
         tearDownCode = TearDown();
@@ -314,31 +326,72 @@ void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
 
 void Application::Loop::RunFrames() {
     m_lastCounter = SDL_GetPerformanceCounter();
-    while (!m_quit) {
-        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
-        PumpEvents();
-        CheckEventLog();
-        if (QuitSignal::Raised() || g_quitRequested) m_quit = true;
-        if (m_quit) break;
-        FeedReplay();
-        ApplyScheduledOffline();
-        const float frameSeconds = NextFrameSeconds();
-        const bool drawn = ShouldDraw(frameSeconds);
-        m_gl->SetWindowDrawn(drawn);
-        m_world->Frame(frameSeconds);
-        if (drawn) {
-            m_panelView->Draw(m_world->GetClock().RealSeconds());
-        } else if (!m_screenshots.DueAt(m_world->GetClock().GameSeconds()).empty()) {
-            DrawLate();
-        }
-        TakeScreenshots();
-        if (drawn) m_gl->SwapBuffers();
-        CheckEventLog();
-        if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
-        if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
-        if (!m_quit && !m_options.headless) WaitForFrameEnd(frameStart);
+    while (!m_quit && StepFrame()) {
     }
 }
+
+bool Application::Loop::StepFrame() {
+    const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+    PumpEvents();
+    CheckEventLog();
+    if (QuitSignal::Raised() || g_quitRequested) m_quit = true;
+    if (m_quit) return false;
+    FeedReplay();
+    ApplyScheduledOffline();
+    const float frameSeconds = NextFrameSeconds();
+    const bool drawn = ShouldDraw(frameSeconds);
+    m_gl->SetWindowDrawn(drawn);
+    m_world->Frame(frameSeconds);
+    if (drawn) {
+        m_panelView->Draw(m_world->GetClock().RealSeconds());
+    } else if (!m_screenshots.DueAt(m_world->GetClock().GameSeconds()).empty()) {
+        DrawLate();
+    }
+    TakeScreenshots();
+    if (drawn) m_gl->SwapBuffers();
+    CheckEventLog();
+    if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
+    if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
+#ifdef __EMSCRIPTEN__
+    (void)frameStart;  // the browser paces frames itself and calls the next one at the display's refresh
+#else
+    if (!m_quit && !m_options.headless) WaitForFrameEnd(frameStart);
+#endif
+    return !m_quit;
+}
+
+#ifdef __EMSCRIPTEN__
+void Application::Loop::RunInBrowser(std::shared_ptr<Loop> loop, const std::function<void()>& registerGame) {
+    auto faultCode = std::make_shared<std::optional<int>>();
+    try {
+        loop->Start(registerGame);
+        loop->m_lastCounter = SDL_GetPerformanceCounter();
+    } catch (...) {
+        *faultCode = loop->EndAfterFault(std::current_exception());
+    }
+    auto step = [loop, faultCode] {
+        if (*faultCode) return false;
+        try {
+            return !loop->m_quit && loop->StepFrame();
+        } catch (...) {
+            *faultCode = loop->EndAfterFault(std::current_exception());
+            return false;
+        }
+    };
+    auto finish = [loop, faultCode] {
+        int code = 0;
+        try {
+            code = *faultCode ? **faultCode : loop->Quit();
+        } catch (...) {
+            code = loop->EndAfterFault(std::current_exception());
+        }
+        code = loop->Finish(code);
+        g_running = false;
+        return code;
+    };
+    WebMainLoop::Run(std::move(step), std::move(finish));
+}
+#endif
 
 int Application::Loop::Quit() {
     EventLog::Write("app_quitting", {{"signal", QuitSignal::LastSignal()}});
@@ -553,6 +606,9 @@ int Application::Run(const AppOptions& options, std::function<void()> registerGa
     // A mouse is one finger: it must not also arrive as a touch.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     g_running = true;
+#ifdef __EMSCRIPTEN__
+    Loop::RunInBrowser(std::make_shared<Loop>(g_options), registerGame);  // does not return
+#endif
     int code = kRunFailed;
     {
         Loop loop(g_options);
