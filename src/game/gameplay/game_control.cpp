@@ -27,6 +27,16 @@ void GameControl::AddForce(const glm::vec3& vector3, float force) {
                          engine::ForceKind::Acceleration);
 }
 
+// Level with the ground's heading: the run itself is tilted, and the tilt must neither
+// slow an unrotated pad's kick nor press the ball into the slope.
+glm::vec3 GameControl::ZoneAxis(const engine::SceneObject& zone, const glm::vec3& localAxis) {
+    const glm::vec3 world = zone.GetTransform().Rotation() * localAxis;
+    const glm::vec3 level{world.x, 0.0f, world.z};
+    const float length = glm::length(level);
+    if (length < 1e-4f) return world;  // a zone turned to act straight up or down
+    return level / length;
+}
+
 void GameControl::OnFrame() {
     ScaleCheck();
     LogBallOnceASecond();
@@ -64,7 +74,7 @@ void GameControl::OnTriggerEntered(engine::Collider& other) {
     }
     if (zone.CompareTag("Ice") && !_isIce) StartRoutine(_changeMaterial(1));
     if (zone.CompareTag("Speed")) {
-        AddForce({0.0f, 0.0f, -1.0f}, GetTransform().LocalScale().x * kSpeedKickPerScale);
+        AddForce(ZoneAxis(zone, {0.0f, 0.0f, -1.0f}), GetTransform().LocalScale().x * kSpeedKickPerScale);
         if (ObjectPool* pool = ObjectPool::Instance())
             pool->Spawn<engine::SceneObject>(PoolObjectType::FeverSound, GetTransform().Position());
         zone.SetActive(false);
@@ -77,7 +87,7 @@ void GameControl::OnTriggerEntered(engine::Collider& other) {
 
 void GameControl::OnTriggerStaying(engine::Collider& other) {
     const engine::SceneObject& zone = other.Object();
-    if (zone.CompareTag("Wind")) AddForce({1.0f, 0.0f, 0.0f}, kWindForce);
+    if (zone.CompareTag("Wind")) AddForce(ZoneAxis(zone, {1.0f, 0.0f, 0.0f}), kWindForce);
     if (zone.CompareTag("EndAreaGround")) AddForce({0.0f, 0.0f, -1.0f}, kEndAreaGroundForce);
 }
 

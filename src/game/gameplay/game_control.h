@@ -1,7 +1,8 @@
 #pragma once
 // The ball's reactions to the zones of a level that are not about growth, and
 // the size check that ends the level when the ball has shrunk away. Responsible
-// for: ice (no growth and the ice look for 5 s), speed pads, wind, the
+// for: ice (no growth and the ice look for 5 s), speed pads and wind (each along the
+// zone's own axis), the
 // finish-area ground pull, the switch to the end camera, the hit effect on
 // people, the once-only size check, and the ball's once-a-second log record.
 #include <glm/glm.hpp>
@@ -11,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
 #include "engine/data/type_description.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
@@ -29,6 +31,9 @@ public:
     // Adds vector * force * dt to the ball as a mass-independent acceleration for
     // the next step.
     void AddForce(const glm::vec3& vector3, float force);
+    // The world direction of a zone's own axis `localAxis` (wind: +x, speed pad: -z),
+    // kept horizontal and of unit length; a zone without rotation gives the axis itself.
+    static glm::vec3 ZoneAxis(const engine::SceneObject& zone, const glm::vec3& localAxis);
 
     bool IsGameEndStarted = false;  // set by the finish area's entry trigger
     bool IsIce() const { return _isIce; }

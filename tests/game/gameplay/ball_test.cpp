@@ -1,6 +1,7 @@
 // The ball's steering, growth, hazards and zone reactions on small scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,12 @@ std::string BallScene(float scale, const std::string& zones, float x = 0.0f) {
            zones + "]}";
 }
 
-std::string Zone(const std::string& name, const std::string& tag, float z, float x = 0.0f) {
+std::string Zone(const std::string& name, const std::string& tag, float z, float x = 0.0f,
+                 const glm::vec3& eulerDegrees = glm::vec3(0.0f)) {
     return R"(, {"name": ")" + name + R"(", "tag": ")" + tag + R"(", "transform": {"position": [)" +
-           std::to_string(x) + ", 1, " + std::to_string(z) + R"(]},
+           std::to_string(x) + ", 1, " + std::to_string(z) + R"(], "rotation": [)" +
+           std::to_string(eulerDegrees.x) + ", " + std::to_string(eulerDegrees.y) + ", " +
+           std::to_string(eulerDegrees.z) + R"(]},
        "components": [{"type": "Collider", "shape": "box", "size": [3, 3, 3], "isTrigger": true}]})";
 }
 
@@ -176,6 +180,46 @@ TEST_F(BallTest, WindPushesSidewaysWhileTheBallStaysInIt) {
     Frames(12);  // 0.2 s inside (the ball has not blown out yet): 10 steps of 1000 * 0.02 units/s²
     EXPECT_NEAR(body->Velocity().x - before, 4.0f, 0.41f);
     EXPECT_NEAR(body->Velocity().z, 0.0f, 1e-3f);
+}
+
+// The zones' cues turn with the zone, so the push must too: wind along the zone's own +x,
+// a pad along its own forward (-z), level with the ground whatever the run's tilt.
+TEST_F(BallTest, WindAndSpeedPadsActAlongTheirOwnRotation) {
+    struct Case {
+        glm::vec3 euler;
+        float headingDegrees;  // the zone's turn about the vertical
+    };
+    const Case cases[] = {{{0, 0, 0}, 0},     {{0, 90, 0}, 90}, {{0, 180, 0}, 180},
+                          {{0, -35, 0}, -35}, {{-12, 0, 0}, 0}, {{0, 150, 0}, 150}};
+    float unrotatedWind = 0.0f;
+    float unrotatedKick = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headingDegrees);
+        const float h = glm::radians(c.headingDegrees);
+        const glm::vec3 windAxis{std::cos(h), 0.0f, -std::sin(h)};
+        const glm::vec3 padAxis{-std::sin(h), 0.0f, -std::cos(h)};
+
+        Build(1.0f, Zone("Wind", "Wind", 0, 0, c.euler));
+        Frames(12);
+        const glm::vec3 wind = body->Velocity();
+        ASSERT_GT(glm::length(wind), 0.0f);
+        EXPECT_GT(glm::dot(glm::normalize(wind), windAxis), 0.9999f);
+        if (unrotatedWind == 0.0f) unrotatedWind = glm::length(wind);
+        EXPECT_NEAR(glm::length(wind), unrotatedWind, 1e-3f * unrotatedWind);
+        world.Destroy(*ball);
+        world.Destroy(*world.FindObject("Wind"));
+        Frames(1);
+
+        Build(1.0f, Zone("Pad", "Speed", 0, 0, c.euler));
+        Frames(4);
+        const glm::vec3 kick = body->Velocity();
+        ASSERT_GT(glm::length(kick), 0.0f);
+        EXPECT_GT(glm::dot(glm::normalize(kick), padAxis), 0.9999f);
+        if (unrotatedKick == 0.0f) unrotatedKick = glm::length(kick);
+        EXPECT_NEAR(glm::length(kick), unrotatedKick, 1e-3f * unrotatedKick);
+        world.Destroy(*ball);
+        Frames(1);
+    }
 }
 
 }  // namespace
