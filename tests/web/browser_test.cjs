@@ -1,0 +1,166 @@
+// The browser build's tests: each one opens the game's page in headless Chromium (through
+// puppeteer-core, on Debian's /usr/bin/chromium), watches the game's event log on the page's
+// console and reads the canvas back. Run through scripts/web-test, which serves build/web.
+// Usage: browser_test.cjs [name-substring]   (runs only the tests whose name contains it)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const kUrl = process.env.SNOWROLL_WEB_URL;
+const kOut = process.env.SNOWROLL_WEB_OUT;
+const kChromium = process.env.SNOWROLL_CHROMIUM || '/usr/bin/chromium';
+// Mesa's llvmpipe draws 7-10 frames a second here, so loading and a level take a while.
+const kLoadSeconds = 90;
+
+function launchArgs() {
+  const args = ['--ignore-gpu-blocklist', '--use-angle=gl-egl', '--autoplay-policy=no-user-gesture-required',
+    '--window-size=540,960'];
+  // Chromium's sandbox cannot start as root; anywhere else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls with short evaluations: one long wait inside the page would hit the protocol timeout.
+async function waitFor(page, what, predicate, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await page.evaluate(predicate);
+    if (value) return value;
+    const state = await page.evaluate(() => window.snowroll && window.snowroll.exited);
+    if (state !== null && state !== undefined) throw new Error(`${what}: the game exited with ${state} first`);
+    if (Date.now() > deadline) throw new Error(`${what}: not seen within ${seconds} s`);
+    await sleep(250);
+  }
+}
+
+// The game's event-log records the page has printed so far, parsed; other lines are skipped.
+async function events(page) {
+  const lines = await page.evaluate(() => window.snowroll.log.slice());
+  const records = [];
+  for (const line of lines) {
+    if (!line.startsWith('{')) continue;
+    try {
+      const record = JSON.parse(line);
+      if (record.event) records.push(record);
+    } catch (_) {
+      // a line of other output that happens to start with a brace
+    }
+  }
+  return records;
+}
+
+async function waitForEvent(page, name, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = (await events(page)).find((record) => record.event === name);
+    if (found) return found;
+    const exited = await page.evaluate(() => window.snowroll.exited);
+    if (exited !== null) {
+      const tail = (await page.evaluate(() => window.snowroll.log.slice(-6))).join(' | ');
+      throw new Error(`event ${name}: the game exited with ${exited} before it; it said: ${tail}`);
+    }
+    if (Date.now() > deadline) throw new Error(`event ${name}: not logged within ${seconds} s`);
+    await sleep(250);
+  }
+}
+
+async function openGame(browser, query) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960 });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(`${kUrl}?${query}`, { waitUntil: 'load' });
+  page.problems = problems;
+  return page;
+}
+
+// What a PNG of the canvas holds: the number of distinct colours (in steps of 8) and the
+// spread of brightness. A blank or single-colour canvas has one colour and no spread.
+async function pictureStats(page, png) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    const colours = new Set();
+    let sum = 0;
+    let sumSquares = 0;
+    const pixels = data.length / 4;
+    for (let i = 0; i < data.length; i += 4) {
+      colours.add(((data[i] >> 3) << 10) | ((data[i + 1] >> 3) << 5) | (data[i + 2] >> 3));
+      const brightness = (data[i] + data[i + 1] + data[i + 2]) / 3;
+      sum += brightness;
+      sumSquares += brightness * brightness;
+    }
+    const mean = sum / pixels;
+    return { width: image.width, height: image.height, colours: colours.size,
+      deviation: Math.sqrt(Math.max(0, sumSquares / pixels - mean * mean)) };
+  }, png.toString('base64'));
+}
+
+async function canvasPng(page) {
+  const canvas = await page.$('#canvas');
+  return canvas.screenshot({ type: 'png' });
+}
+
+const tests = [
+  {
+    name: 'the start screen renders and the first level is built',
+    async run(browser) {
+      const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
+      const built = await waitForEvent(page, 'level_built', kLoadSeconds);
+      if (typeof built.level !== 'number') throw new Error(`level_built has no level number: ${JSON.stringify(built)}`);
+      // A few frames after the level is built the start screen is on top of it.
+      await sleep(3000);
+      const png = await canvasPng(page);
+      fs.writeFileSync(path.join(kOut, 'screens', 'start.png'), png);
+      const stats = await pictureStats(page, png);
+      if (stats.width < 100 || stats.height < 100) throw new Error(`canvas is ${stats.width}x${stats.height}`);
+      // The run, its snow and the start screen's labels give hundreds of colours; a canvas that
+      // was never drawn (or drawn one colour) gives one.
+      if (stats.colours < 50 || stats.deviation < 5)
+        throw new Error(`the canvas looks blank: ${stats.colours} colours, deviation ${stats.deviation.toFixed(1)}`);
+      if (page.problems.length) throw new Error(`page errors: ${page.problems.join('; ')}`);
+      await page.close();
+    },
+  },
+];
+
+async function main() {
+  const only = process.argv[2] || '';
+  const browser = await puppeteer.launch({ executablePath: kChromium, headless: true, args: launchArgs(),
+    protocolTimeout: 120000 });
+  let passed = 0;
+  let failed = 0;
+  try {
+    for (const test of tests.filter((t) => t.name.includes(only))) {
+      const started = Date.now();
+      try {
+        await test.run(browser);
+        passed += 1;
+        console.log(`PASS ${test.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (error) {
+        failed += 1;
+        console.log(`FAIL ${test.name}: ${error.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
+}
+
+main().catch((error) => {
+  console.log(`FAIL the browser could not be driven: ${error.stack || error}`);
+  console.log('0 passed, 1 failed');
+  process.exitCode = 1;
+});
