@@ -19,8 +19,18 @@ in vec3 v_normal;
 in vec2 v_uv;
 out vec4 fragColor;
 
-// Bilinear read by hand: four-float textures are not filterable on every phone.
-vec2 Splat(vec2 uv) {
+// The track at uv and its change over one texel along u and v: bilinear by hand (four-float
+// textures are not filterable on every phone), from the twelve texels the centre and the
+// four neighbouring samples share, each fetched once.
+struct Track {
+    vec2 value;
+    float du;  // r one texel along +u minus r one texel along -u
+    float dv;
+};
+
+float SplatR(ivec2 p, ivec2 last) { return texelFetch(_Splat, clamp(p, ivec2(0), last), 0).r; }
+
+Track ReadTrack(vec2 uv) {
     ivec2 size = textureSize(_Splat, 0);
     vec2 p = uv * vec2(size) - 0.5;
     ivec2 i = ivec2(floor(p));
@@ -30,16 +40,30 @@ vec2 Splat(vec2 uv) {
     vec2 b = texelFetch(_Splat, clamp(i + ivec2(1, 0), ivec2(0), last), 0).rg;
     vec2 c = texelFetch(_Splat, clamp(i + ivec2(0, 1), ivec2(0), last), 0).rg;
     vec2 d = texelFetch(_Splat, clamp(i + ivec2(1, 1), ivec2(0), last), 0).rg;
-    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    // Left and right of the 2x2 block (rows i.y, i.y + 1), then below and above it.
+    float l0 = SplatR(i + ivec2(-1, 0), last), l1 = SplatR(i + ivec2(-1, 1), last);
+    float r0 = SplatR(i + ivec2(2, 0), last), r1 = SplatR(i + ivec2(2, 1), last);
+    float b0 = SplatR(i + ivec2(0, -1), last), b1 = SplatR(i + ivec2(1, -1), last);
+    float t0 = SplatR(i + ivec2(0, 2), last), t1 = SplatR(i + ivec2(1, 2), last);
+    Track t;
+    t.value = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    float east = mix(mix(b.r, r0, f.x), mix(d.r, r1, f.x), f.y);
+    float west = mix(mix(l0, a.r, f.x), mix(l1, c.r, f.x), f.y);
+    float north = mix(mix(c.r, d.r, f.x), mix(t0, t1, f.x), f.y);
+    float south = mix(mix(b0, b1, f.x), mix(a.r, b.r, f.x), f.y);
+    t.du = east - west;
+    t.dv = north - south;
+    return t;
 }
 
 void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec2 texel = 1.0 / vec2(textureSize(_Splat, 0));
-    vec2 track = Splat(v_uv);
-    float hu = Splat(v_uv + vec2(texel.x, 0.0)).r - Splat(v_uv - vec2(texel.x, 0.0)).r;
-    float hv = Splat(v_uv + vec2(0.0, texel.y)).r - Splat(v_uv - vec2(0.0, texel.y)).r;
+    Track read = ReadTrack(v_uv);
+    vec2 track = read.value;
+    float hu = read.du;
+    float hv = read.dv;
 
     // Gradients of u and v along the surface in world units (exact on each triangle), so
     // the groove's slopes bend the normal the same way on planes and terrain of any size.
