@@ -5,11 +5,12 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/blob_shadows.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
@@ -99,12 +100,13 @@ struct FrameUniforms {
     std::vector<glm::vec4> casters;
 };
 
-// Sets the scene uniforms on a program once per camera pass.
+// Sets the scene uniforms on a program once per camera pass, and the shadow casters per
+// draw when they differ from what the program already holds.
 class ProgramState {
 public:
     explicit ProgramState(const FrameUniforms& frame) : m_frame(frame) {}
     void Prepare(const Shader& shader) {
-        if (!m_done.insert(shader.Program()).second) return;
+        if (!m_casters.try_emplace(shader.Program()).second) return;
         const RenderSettingsValues& s = RenderSettings::Current();
         shader.SetMat4("u_viewProj", m_frame.viewProj);
         shader.SetMat4("u_inverseViewProj", m_frame.inverseViewProj);
@@ -116,16 +118,28 @@ public:
         shader.SetVec4("u_fog", {s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f, 0.0f});
         shader.SetVec3("u_fogColor", ToVec3(s.fogColor));
         shader.SetFloat("u_shadowStrength", m_frame.shadowStrength);
-        shader.SetInt("u_shadowCount", static_cast<int>(m_frame.casters.size()));
-        if (!m_frame.casters.empty() && shader.Has("u_shadowCasters")) {
-            glUniform4fv(shader.Location("u_shadowCasters"), static_cast<GLsizei>(m_frame.casters.size()),
-                         glm::value_ptr(m_frame.casters.front()));
+        Upload(shader, m_frame.casters);
+    }
+
+    // Only the casters that can shade the mesh (a subset of the frame's, in its order).
+    void SetCasters(const Shader& shader, const std::vector<glm::vec4>& casters) {
+        if (m_casters[shader.Program()] != casters) Upload(shader, casters);
+    }
+
+    const FrameUniforms& Frame() const { return m_frame; }
+
+private:
+    void Upload(const Shader& shader, const std::vector<glm::vec4>& casters) {
+        m_casters[shader.Program()] = casters;
+        shader.SetInt("u_shadowCount", static_cast<int>(casters.size()));
+        if (!casters.empty() && shader.Has("u_shadowCasters")) {
+            glUniform4fv(shader.Location("u_shadowCasters"), static_cast<GLsizei>(casters.size()),
+                         glm::value_ptr(casters.front()));
         }
     }
 
-private:
     const FrameUniforms& m_frame;
-    std::set<GLuint> m_done;
+    std::map<GLuint, std::vector<glm::vec4>> m_casters;  // what each program holds
 };
 
 struct DrawItem {
@@ -134,6 +148,8 @@ struct DrawItem {
     Material* material;
     glm::mat4 model;
     float viewDepth;
+    glm::vec3 boundsCenter;  // world-space sphere around the mesh
+    float boundsRadius;
 };
 
 // Planes of the view frustum (normals inward) from a view-projection matrix.
@@ -164,6 +180,7 @@ float MaxScale(const glm::mat4& m) {
 
 void DrawItems(std::vector<DrawItem>& items, ProgramState& programs) {
     const Material* bound = nullptr;
+    std::vector<glm::vec4> casters;
     for (const DrawItem& item : items) {
         const Shader& shader = *item.material->GetShader();
         if (item.material != bound) {
@@ -171,6 +188,9 @@ void DrawItems(std::vector<DrawItem>& items, ProgramState& programs) {
             programs.Prepare(shader);
             bound = item.material;
         }
+        BlobShadows::Select(programs.Frame().casters, programs.Frame().lightDir, item.boundsCenter,
+                            item.boundsRadius, casters);
+        programs.SetCasters(shader, casters);
         shader.SetMat4("u_model", item.model);
         shader.SetMat3("u_normalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
         item.mesh->Draw();
@@ -350,12 +370,14 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
         const glm::mat4 model = r->GetTransform().WorldMatrix();
         const Bounds& b = mesh->GetBounds();
         const glm::vec3 center = glm::vec3(model * glm::vec4(b.Center(), 1.0f));
-        if (!frustum.SphereVisible(center, glm::length(b.Extents()) * MaxScale(model))) {
+        const float radius = glm::length(b.Extents()) * MaxScale(model);
+        if (!frustum.SphereVisible(center, radius)) {
             ++s_stats.meshesCulled;
             continue;
         }
         Material* material = r->GetMaterial() ? r->GetMaterial().get() : fallback;
-        DrawItem item{r, mesh.get(), material, model, glm::dot(center - frame.cameraPos, forward)};
+        DrawItem item{r,      mesh.get(), material, model, glm::dot(center - frame.cameraPos, forward),
+                      center, radius};
         (material->IsTransparent() ? transparent : opaque).push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
