@@ -24,13 +24,15 @@ function launchArgs() {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls with short evaluations: one long wait inside the page would hit the protocol timeout.
-async function waitFor(page, what, predicate, seconds) {
+// With `whileRunning`, the game ending first is a failure.
+async function waitFor(page, what, predicate, seconds, whileRunning = true, argument = undefined) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const value = await page.evaluate(predicate);
+    const value = await page.evaluate(predicate, argument);
     if (value) return value;
     const state = await page.evaluate(() => window.snowroll && window.snowroll.exited);
-    if (state !== null && state !== undefined) throw new Error(`${what}: the game exited with ${state} first`);
+    if (whileRunning && state !== null && state !== undefined)
+      throw new Error(`${what}: the game exited with ${state} first`);
     if (Date.now() > deadline) throw new Error(`${what}: not seen within ${seconds} s`);
     await sleep(250);
   }
@@ -67,8 +69,10 @@ async function waitForEvent(page, name, seconds) {
   }
 }
 
+// Each test gets its own browser context, so stored progress of one never reaches another.
 async function openGame(browser, query) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.setViewport({ width: 540, height: 960 });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
@@ -106,6 +110,45 @@ async function pictureStats(page, png) {
   }, png.toString('base64'));
 }
 
+// The stored preference file as the game's file system holds it, parsed; null when absent.
+async function storedPrefs(page) {
+  const text = await page.evaluate(() => {
+    try {
+      return FS.readFile('/home/web_user/.local/share/snowroll/prefs.json', { encoding: 'utf8' });
+    } catch (_) {
+      return null;
+    }
+  });
+  return text === null ? null : JSON.parse(text);
+}
+
+// Presses at the canvas centre, drags `dx` pixels sideways in steps and holds there; the
+// touches go through Chromium's input pipeline like a finger's.
+async function dragSideways(page, dx, holdMs) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height * 0.7;
+  await page.touchscreen.touchStart(x, y);
+  const steps = 10;
+  for (let i = 1; i <= steps; i += 1) {
+    await page.touchscreen.touchMove(x + (dx * i) / steps, y);
+    await sleep(60);
+  }
+  await sleep(holdMs);
+  await page.touchscreen.touchEnd();
+}
+
+// A tap at a point of the game's 540x960 layout, scaled to the canvas on the page.
+async function tapAt(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  await page.touchscreen.tap(box.x + (x * box.width) / 540, box.y + (y * box.height) / 960);
+}
+
+async function lastBall(page) {
+  const balls = (await events(page)).filter((record) => record.event === 'ball');
+  return balls.length ? balls[balls.length - 1] : null;
+}
+
 async function canvasPng(page) {
   const canvas = await page.$('#canvas');
   return canvas.screenshot({ type: 'png' });
@@ -129,7 +172,68 @@ const tests = [
       if (stats.colours < 50 || stats.deviation < 5)
         throw new Error(`the canvas looks blank: ${stats.colours} colours, deviation ${stats.deviation.toFixed(1)}`);
       if (page.problems.length) throw new Error(`page errors: ${page.problems.join('; ')}`);
-      await page.close();
+      await page.browserContext().close();
+    },
+  },
+  {
+    name: 'a changed setting is still stored after the page is reloaded',
+    async run(browser) {
+      const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
+      await waitForEvent(page, 'level_built', kLoadSeconds);
+      await sleep(1500);
+      // The gear opens the settings; the second switch is the music. Places are in the
+      // 540x960 layout of the start screen.
+      await tapAt(page, 473, 72);
+      await sleep(1500);
+      const synced = await page.evaluate(() => window.snowroll.prefsSynced);
+      await tapAt(page, 370, 450);
+      const changed = await waitForEvent(page, 'setting_changed', 20);
+      // The copy to IndexedDB is asynchronous: wait for it rather than reload under it.
+      await waitFor(page, 'the setting reaching IndexedDB', (n) => window.snowroll.prefsSynced > n
+        || window.snowroll.prefsSyncError, 30, true, synced);
+      const syncError = await page.evaluate(() => window.snowroll.prefsSyncError);
+      if (syncError) throw new Error(`storing the setting failed: ${syncError}`);
+      const before = await storedPrefs(page);
+      if (!before || before.ints.Music !== 0)
+        throw new Error(`after ${JSON.stringify(changed)} the stored prefs are ${JSON.stringify(before)}`);
+
+      await page.reload({ waitUntil: 'load' });
+      await waitForEvent(page, 'level_built', kLoadSeconds);
+      const after = await storedPrefs(page);
+      if (!after || after.ints.Music !== 0)
+        throw new Error(`after the reload the stored prefs are ${JSON.stringify(after)}`);
+      // The game itself must have read it: the same switch now turns the music back on.
+      await sleep(1500);
+      await tapAt(page, 473, 72);
+      await sleep(1500);
+      await tapAt(page, 370, 450);
+      const again = await waitForEvent(page, 'setting_changed', 20);
+      if (again.setting !== changed.setting || JSON.stringify(again.value) === JSON.stringify(changed.value))
+        throw new Error(`before the reload the switch gave ${JSON.stringify(changed)}, after it ${JSON.stringify(again)}`);
+      await page.browserContext().close();
+    },
+  },
+  {
+    name: 'a touch drag releases the ball and steers it to the side it drags',
+    async run(browser) {
+      const endings = {};
+      for (const [side, dx] of [['right', 160], ['left', -160]]) {
+        const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
+        await waitForEvent(page, 'level_built', kLoadSeconds);
+        await sleep(1500);
+        await dragSideways(page, dx, 2500);
+        const released = (await events(page)).find((record) => record.event === 'ball_released');
+        if (!released) throw new Error(`dragging ${side}: no ball_released`);
+        // The ball's position is logged once a second of game time.
+        await sleep(1200);
+        const ball = await lastBall(page);
+        if (!ball) throw new Error(`dragging ${side}: no ball record after the release`);
+        endings[side] = ball.position[0] - released.position[0];
+        await page.browserContext().close();
+      }
+      // Whichever way the camera maps screen to world, the two drags must part the ball.
+      if (!(Math.abs(endings.right - endings.left) > 0.5) || Math.sign(endings.right) === Math.sign(endings.left))
+        throw new Error(`sideways travel after a right drag ${endings.right.toFixed(2)}, after a left drag ${endings.left.toFixed(2)}`);
     },
   },
 ];
