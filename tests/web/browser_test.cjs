@@ -214,6 +214,30 @@ const tests = [
     },
   },
   {
+    name: 'holding a corner opens the debug panel and its buttons act on the game',
+    async run(browser) {
+      const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
+      await waitForEvent(page, 'level_built', kLoadSeconds);
+      await sleep(1500);
+      // The panel opens for a press held a second in a corner (bottom left is free of buttons).
+      const box = await (await page.$('#canvas')).boundingBox();
+      await page.touchscreen.touchStart(box.x + 8, box.y + box.height - 8);
+      await sleep(1800);
+      await page.touchscreen.touchEnd();
+      await sleep(1000);
+      const png = await canvasPng(page);
+      fs.writeFileSync(path.join(kOut, 'screens', 'debug_panel.png'), png);
+      // "Complete Success" in the panel's GamePlay group, in the 540x960 layout.
+      await tapAt(page, 217, 280);
+      const action = await waitForEvent(page, 'debug_action', 20);
+      if (action.name !== 'CompleteSuccess') throw new Error(`the tap ran ${JSON.stringify(action)}`);
+      const completed = await waitForEvent(page, 'level_completed', 20);
+      if (completed.success !== true)
+        throw new Error(`after ${JSON.stringify(action)} the level ended with ${JSON.stringify(completed)}`);
+      await page.browserContext().close();
+    },
+  },
+  {
     name: 'a touch drag releases the ball and steers it to the side it drags',
     async run(browser) {
       const endings = {};
