@@ -238,6 +238,38 @@ const tests = [
     },
   },
   {
+    name: 'the URL query is the command line, seconds read as on the desktop',
+    async run(browser) {
+      // The browser's C++ library reads decimals its own way; the same texts must be taken or
+      // refused as natively, a refusal being the usage error 2.
+      const cases = [
+        { value: '0.5', offlineAt: 0.5 },
+        { value: '1e0', offlineAt: 1.0 },
+        { value: '+1', exit: 2 },
+        { value: '0x1', exit: 2 },
+        { value: '1e', exit: 2 },
+        { value: '-1', exit: 2 },
+        { value: '1e999', exit: 2 },
+      ];
+      for (const c of cases) {
+        const page = await openGame(browser, `--log=/dev/stdout&--offline-after=${encodeURIComponent(c.value)}`);
+        if (c.exit !== undefined) {
+          await waitFor(page, `the game refusing ${c.value}`, () => window.snowroll.exited !== null, 30, false);
+          const exited = await page.evaluate(() => window.snowroll.exited);
+          const said = (await page.evaluate(() => window.snowroll.log.join('\n')));
+          if (exited !== c.exit || !said.includes('--offline-after'))
+            throw new Error(`--offline-after=${c.value}: exit ${exited}, said: ${said.slice(0, 300)}`);
+        } else {
+          const offline = await waitForEvent(page, 'network_forced_offline', kLoadSeconds);
+          // Applied on the first frame at or past the time, at a few frames a second.
+          if (!(offline.t >= c.offlineAt && offline.t < c.offlineAt + 1.0))
+            throw new Error(`--offline-after=${c.value}: offline at ${offline.t} s`);
+        }
+        await page.browserContext().close();
+      }
+    },
+  },
+  {
     name: 'a touch drag releases the ball and steers it to the side it drags',
     async run(browser) {
       const endings = {};
