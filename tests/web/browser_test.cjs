@@ -154,6 +154,48 @@ async function canvasPng(page) {
   return canvas.screenshot({ type: 'png' });
 }
 
+// The desktop build to compare the page with: SNOWROLL_NATIVE, else a preset build of it.
+function nativeBinary() {
+  const root = path.resolve(__dirname, '..', '..');
+  const candidates = [process.env.SNOWROLL_NATIVE, path.join(root, 'build', 'release', 'snowroll'),
+    path.join(root, 'build', 'debug', 'snowroll')].filter(Boolean);
+  return candidates.find((file) => fs.existsSync(file));
+}
+
+// Per-pixel difference of two same-sized PNGs: the mean over channels (0-255) and the share
+// of pixels where some channel is more than 48 apart.
+async function pictureDifference(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (base64) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + base64;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height)
+      return { sizes: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+    let sum = 0;
+    let far = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      let worst = 0;
+      for (let c = 0; c < 3; c += 1) {
+        const d = Math.abs(x.data[i + c] - y.data[i + c]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 48) far += 1;
+    }
+    const count = x.data.length / 4;
+    return { mean: sum / (3 * count), farShare: far / count };
+  }, pngA.toString('base64'), pngB.toString('base64'));
+}
+
 const tests = [
   {
     name: 'the start screen renders and the first level is built',
@@ -172,6 +214,35 @@ const tests = [
       if (stats.colours < 50 || stats.deviation < 5)
         throw new Error(`the canvas looks blank: ${stats.colours} colours, deviation ${stats.deviation.toFixed(1)}`);
       if (page.problems.length) throw new Error(`page errors: ${page.problems.join('; ')}`);
+      await page.browserContext().close();
+    },
+  },
+  {
+    name: 'the start screen matches the desktop build at the same seed, look and time',
+    async run(browser) {
+      const native = nativeBinary();
+      if (!native) throw new Error('no desktop build to compare with: set SNOWROLL_NATIVE or build the debug preset');
+      const nativePng = path.join(kOut, 'screens', 'start_native.png');
+      const prefs = path.join(kOut, 'screens', 'native_prefs.json');
+      fs.rmSync(prefs, { force: true });
+      const run = require('child_process').spawnSync(native, ['--headless', '--seed', '3', '--look', '3',
+        '--frames', '400', '--screenshot', `3:${nativePng}`, '--prefs', prefs],
+      { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+      fs.rmSync(prefs, { force: true });
+      if (run.status !== 0) throw new Error(`${native} exited with ${run.status}: ${run.stderr}`);
+
+      const page = await openGame(browser, '--log=/dev/stdout&--seed=3&--look=3');
+      // The ball is logged once a second of game time: wait for three seconds of it.
+      await waitFor(page, 'three seconds of game time', () => window.snowroll.log.some((line) =>
+        line.includes('"event":"ball"') && JSON.parse(line).t >= 3), kLoadSeconds);
+      const webPng = await canvasPng(page);
+      fs.writeFileSync(path.join(kOut, 'screens', 'start_web.png'), webPng);
+      const difference = await pictureDifference(page, webPng, fs.readFileSync(nativePng));
+      if (difference.sizes) throw new Error(`the pictures differ in size: ${difference.sizes}`);
+      // Rasterisers differ at edges and the people idle at their own pace; a wrong shader,
+      // texture or layout moves far more than this.
+      if (!(difference.mean < 6 && difference.farShare < 0.03))
+        throw new Error(`web and desktop differ: mean ${difference.mean.toFixed(2)}, ${(100 * difference.farShare).toFixed(2)} % of pixels far apart`);
       await page.browserContext().close();
     },
   },
