@@ -3,6 +3,7 @@
 // Data: {"type": "MeshInstance", "mesh": "sphere", "radius": 0.5, "material": "Materials/Ball"}
 // with "mesh" one of plane, box, sphere, capsule, cylinder, cone and the shape's
 // parameters: size ([x, y, z]; a plane uses x and z), radius, height, subdivisions, segments.
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -30,10 +31,16 @@ public:
     void SetHeight(float height);
     void SetMesh(std::shared_ptr<Mesh> mesh);  // a mesh made in code instead of the shape
     std::shared_ptr<Mesh> GetMesh() override;  // shared between instances of equal shapes
+    // A round shape spanning few pixels gets a coarser mesh of the same size (also shared).
+    std::shared_ptr<Mesh> GetMeshForScreenSize(float pixels) override;
+    int SegmentsForScreenSize(float pixels) const;  // the segments that mesh has
 
     static MeshShape ParseShape(const std::string& name, bool* ok);  // "sphere" -> Sphere
 
 private:
+    void ForgetMeshes();
+    std::shared_ptr<Mesh> Build(int segments) const;
+
     MeshShapeName m_shape;
     glm::vec3 m_size{1.0f};
     float m_radius = 0.5f;
@@ -44,6 +51,7 @@ private:
     int m_subdivisions = 1;
     int m_segments = 24;
     std::shared_ptr<Mesh> m_mesh;
+    std::array<std::shared_ptr<Mesh>, 3> m_lods;  // a half, a quarter and an eighth of the segments
     bool m_custom = false;
 };
 

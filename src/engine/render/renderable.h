@@ -25,6 +25,9 @@ public:
 
     // The mesh to draw, built on first use; null when there is nothing to draw.
     virtual std::shared_ptr<Mesh> GetMesh() = 0;
+    // The mesh to draw where the object spans about `pixels` on screen; a renderable with
+    // coarser forms of its mesh returns one for small sizes.
+    virtual std::shared_ptr<Mesh> GetMeshForScreenSize(float /*pixels*/) { return GetMesh(); }
 
 protected:
     void OnEnabled() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -176,6 +177,12 @@ struct Frustum {
 float MaxScale(const glm::mat4& m) {
     return std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+// On-screen pixels across an object `extent` units from its centre at `depth` ahead.
+float ScreenSpan(float extent, float depth, float pixelsPerUnit) {
+    if (depth <= 1e-3f) return std::numeric_limits<float>::infinity();  // around or behind the eye
+    return 2.0f * extent * pixelsPerUnit / depth;
 }
 
 void DrawItems(std::vector<DrawItem>& items, ProgramState& programs) {
@@ -361,6 +368,8 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
     const Frustum frustum(frame.viewProj);
     const glm::vec3 forward = camera.GetTransform().Forward();
     Material* fallback = Shared().defaultMaterial.get();
+    // Pixels one world unit spans at a distance of one unit straight ahead.
+    const float pixelsPerUnit = camera.ProjectionMatrix(aspect)[1][1] * 0.5f * static_cast<float>(height);
 
     std::vector<DrawItem> opaque, transparent;
     for (Renderable* r : Renderable::AllEnabled()) {
@@ -376,8 +385,11 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
             continue;
         }
         Material* material = r->GetMaterial() ? r->GetMaterial().get() : fallback;
-        DrawItem item{r,      mesh.get(), material, model, glm::dot(center - frame.cameraPos, forward),
-                      center, radius};
+        const float depth = glm::dot(center - frame.cameraPos, forward);
+        const float extent = std::max({b.Extents().x, b.Extents().y, b.Extents().z}) * MaxScale(model);
+        const std::shared_ptr<Mesh> drawn = r->GetMeshForScreenSize(ScreenSpan(extent, depth, pixelsPerUnit));
+        Mesh* shown = drawn && !drawn->Indices().empty() ? drawn.get() : mesh.get();
+        DrawItem item{r, shown, material, model, depth, center, radius};
         (material->IsTransparent() ? transparent : opaque).push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
