@@ -70,10 +70,10 @@ async function waitForEvent(page, name, seconds) {
 }
 
 // Each test gets its own browser context, so stored progress of one never reaches another.
-async function openGame(browser, query) {
+async function openGame(browser, query, viewport = { width: 540, height: 960 }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 540, height: 960 });
+  await page.setViewport({ ...viewport, hasTouch: true });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   await page.goto(`${kUrl}?${query}`, { waitUntil: 'load' });
@@ -249,7 +249,13 @@ const tests = [
   {
     name: 'a changed setting is still stored after the page is reloaded',
     async run(browser) {
-      const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
+      // A phone's viewport, narrower than the game's 9:16: the page scales the canvas down
+      // and taps must still land where they are drawn.
+      const page = await openGame(browser, '--log=/dev/stdout&--seed=3',
+        { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true });
+      const box = await (await page.$('#canvas')).boundingBox();
+      if (Math.abs(box.width - 390) > 1 || Math.abs(box.height - 390 * 16 / 9) > 2)
+        throw new Error(`on a 390x844 screen the canvas is ${box.width}x${box.height}`);
       await waitForEvent(page, 'level_built', kLoadSeconds);
       await sleep(1500);
       // The gear opens the settings; the second switch is the music. Places are in the
@@ -356,6 +362,7 @@ const tests = [
         const ball = await lastBall(page);
         if (!ball) throw new Error(`dragging ${side}: no ball record after the release`);
         endings[side] = ball.position[0] - released.position[0];
+        if (side === 'right') fs.writeFileSync(path.join(kOut, 'screens', 'run.png'), await canvasPng(page));
         await page.browserContext().close();
       }
       // Whichever way the camera maps screen to world, the two drags must part the ball.
