@@ -144,11 +144,6 @@ async function tapAt(page, x, y) {
   await page.touchscreen.tap(box.x + (x * box.width) / 540, box.y + (y * box.height) / 960);
 }
 
-async function lastBall(page) {
-  const balls = (await events(page)).filter((record) => record.event === 'ball');
-  return balls.length ? balls[balls.length - 1] : null;
-}
-
 async function canvasPng(page) {
   const canvas = await page.$('#canvas');
   return canvas.screenshot({ type: 'png' });
@@ -357,16 +352,18 @@ const tests = [
         await dragSideways(page, dx, 2500);
         const released = (await events(page)).find((record) => record.event === 'ball_released');
         if (!released) throw new Error(`dragging ${side}: no ball_released`);
-        // The ball's position is logged once a second of game time.
-        await sleep(1200);
-        const ball = await lastBall(page);
-        if (!ball) throw new Error(`dragging ${side}: no ball record after the release`);
+        // The ball's position is logged once a second of game time: compare both runs at the
+        // same game time after their release.
+        const ball = await waitFor(page, `dragging ${side}: the ball 2.5 s after the release`, (t) =>
+          window.snowroll.log.filter((line) => line.includes('"event":"ball"')).map((line) => JSON.parse(line))
+            .find((record) => record.t >= t), 60, true, released.t + 2.5);
         endings[side] = ball.position[0] - released.position[0];
         if (side === 'right') fs.writeFileSync(path.join(kOut, 'screens', 'run.png'), await canvasPng(page));
         await page.browserContext().close();
       }
-      // Whichever way the camera maps screen to world, the two drags must part the ball.
-      if (!(Math.abs(endings.right - endings.left) > 0.5) || Math.sign(endings.right) === Math.sign(endings.left))
+      // Both runs have the same seed and level, so only the drag parts them; whichever way the
+      // camera maps screen to world, and however the run's slope pulls, they must part.
+      if (!(Math.abs(endings.right - endings.left) > 0.5))
         throw new Error(`sideways travel after a right drag ${endings.right.toFixed(2)}, after a left drag ${endings.left.toFixed(2)}`);
     },
   },
