@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/data/event_log.h"
+#include "engine/data/resources.h"
 
 namespace engine {
 
@@ -61,11 +64,35 @@ private:
     bool m_ownsSubsystem = false;
 };
 
+// A sound started this frame, logged at the frame's end if it is still playing then.
+struct StartedSound {
+    VoiceId voice;
+    std::string clip;
+    AudioBus bus;
+    bool loop;
+};
+constexpr std::size_t kMaxUnloggedStarts = 256;  // without a world nobody logs them: keep the newest
+
 struct AudioState {
+    AudioState() { mixer.SetPeakCeiling(Audio::kOutputCeiling); }
     AudioMixer mixer;
     AudioDevice device;  // declared after the mixer: closed before the mixer it feeds is gone
     std::vector<float> lastFrame;
+    std::vector<StartedSound> started;
 };
+
+// A sound stopped in the frame it began was never heard (a pooled object that plays on
+// enable is enabled and disabled while the pool fills), so only the survivors are logged.
+void LogStartedSounds(AudioState& state) {
+    for (const StartedSound& s : state.started) {
+        if (!state.mixer.IsPlaying(s.voice)) continue;
+        EventLog::Write("sound_played", {{"clip", s.clip},
+                                         {"bus", s.bus == AudioBus::Music ? "Music" : "Sound"},
+                                         {"loop", s.loop},
+                                         {"muted", state.mixer.IsBusMuted(s.bus)}});
+    }
+    state.started.clear();
+}
 
 AudioState& State() {
     static AudioState state;
@@ -78,8 +105,30 @@ AudioMixer& Audio::Mixer() {
     return State().mixer;
 }
 
+VoiceId Audio::Play(const std::shared_ptr<const AudioClip>& clip, AudioBus bus, float volume, bool loop) {
+    AudioMixer& mixer = Mixer();
+    const VoiceId voice = mixer.Play(clip, bus, volume, loop);
+    if (voice == kNoVoice) return voice;
+    std::vector<StartedSound>& started = State().started;
+    if (started.size() >= kMaxUnloggedStarts) started.erase(started.begin());
+    started.push_back({voice, clip->Name(), bus, loop});
+    return voice;
+}
+
+VoiceId Audio::PlayClip(const std::string& path, AudioBus bus, float volume, bool loop) {
+    std::shared_ptr<AudioClip> clip;
+    try {
+        clip = Resources::Load<AudioClip>(path);
+    } catch (const DataError& e) {
+        std::cerr << "audio: " << e.what() << "; the sound is not played\n";
+        return kNoVoice;
+    }
+    return Play(clip, bus, volume, loop);
+}
+
 bool Audio::Install(World& world, AudioOutput output) {
     AudioState& state = State();
+    world.AddStageHook(FrameStage::Render, [](World&) { LogStartedSounds(State()); });
     if (output == AudioOutput::Automatic && state.device.Open(state.mixer)) return true;
     // Whole frames only; the remainder carries over so no sample is lost or doubled.
     world.AddStageHook(FrameStage::Render, [remainder = 0.0](World& w) mutable {
@@ -107,6 +156,7 @@ void Audio::Shutdown() {
     state.device.Close();
     state.mixer.StopAll();
     state.lastFrame.clear();
+    state.started.clear();
 }
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 // The game's one mixer and its output: an SDL audio device when the machine has one,
 // otherwise a buffer mixed once per frame of the world, so headless runs execute the
 // same code and keep sounds ending on time with the virtual clock.
-// Responsible for: opening and closing the device, and the per-frame headless mixing.
+// Responsible for: opening and closing the device, the per-frame headless mixing, the
+// output ceiling, and the sound_played log record of every sound the game starts.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
@@ -15,7 +18,19 @@ enum class AudioOutput { Automatic, Headless };
 
 class Audio {
 public:
-    static AudioMixer& Mixer();  // the one mixer of the process
+    static constexpr float kOutputCeiling = 0.8912509f;  // -1 dBFS: the loudest sample sent out
+
+    static AudioMixer& Mixer();  // the one mixer of the process; its peak ceiling is kOutputCeiling
+
+    // Starts `clip` on the mixer. At the end of the frame (the render stage of the world given to
+    // Install) a sound still playing is logged as sound_played {clip, bus, loop, muted}, so a
+    // run's log says when each heard sound began; one stopped in its first frame is not.
+    // Returns kNoVoice (and logs nothing) for a missing or empty clip.
+    static VoiceId Play(const std::shared_ptr<const AudioClip>& clip, AudioBus bus, float volume = 1.0f,
+                        bool loop = false);
+    // Play for a clip named by path ("Sounds/Coin.json"), loaded once through Resources. A clip
+    // that cannot be loaded is reported on stderr with the loader's message and plays nothing.
+    static VoiceId PlayClip(const std::string& path, AudioBus bus, float volume = 1.0f, bool loop = false);
 
     // Starts output for `world`: opens the SDL device unless `output` is Headless, the driver
     // is a silent one (dummy, disk) or the device fails to open; in those cases mixes

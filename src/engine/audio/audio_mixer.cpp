@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -25,6 +26,7 @@ void AudioMixer::Stop(VoiceId voice) {
 void AudioMixer::StopAll() {
     std::lock_guard lock(m_mutex);
     m_voices.clear();
+    m_limiterGain = 1.0f;  // nothing left to hold down: the next sound starts at its own level
 }
 
 bool AudioMixer::IsPlaying(VoiceId voice) const {
@@ -62,6 +64,16 @@ float AudioMixer::BusVolume(AudioBus bus) const {
     return m_buses[static_cast<int>(bus)].volume;
 }
 
+void AudioMixer::SetPeakCeiling(float ceiling) {
+    std::lock_guard lock(m_mutex);
+    m_ceiling = std::clamp(ceiling, 0.001f, 1.0f);
+}
+
+float AudioMixer::PeakCeiling() const {
+    std::lock_guard lock(m_mutex);
+    return m_ceiling;
+}
+
 float AudioMixer::GainOf(const Voice& voice) const {
     const Bus& bus = m_buses[static_cast<int>(voice.bus)];
     return bus.muted ? 0.0f : voice.volume * bus.volume;
@@ -70,6 +82,20 @@ float AudioMixer::GainOf(const Voice& voice) const {
 AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
     auto it = std::find_if(m_voices.begin(), m_voices.end(), [id](const Voice& v) { return v.id == id; });
     return it == m_voices.end() ? nullptr : &*it;
+}
+
+void AudioMixer::Limit(float* out, std::size_t frames) {
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const float needed = peak > m_ceiling ? m_ceiling / peak : 1.0f;
+    // Down at once (a late duck would let the peak through), back up slowly.
+    float gain = std::min(m_limiterGain, needed);
+    const float release = 1.0f / (kLimiterReleaseSeconds * static_cast<float>(AudioClip::kSampleRate));
+    for (std::size_t i = 0; i < frames; ++i) {
+        gain = std::min(needed, gain + release);
+        out[i] = std::clamp(out[i] * gain, -m_ceiling, m_ceiling);  // the clamp only catches rounding
+    }
+    if (frames > 0) m_limiterGain = gain;
 }
 
 void AudioMixer::MixInto(float* out, std::size_t frames) {
@@ -92,7 +118,7 @@ void AudioMixer::MixInto(float* out, std::size_t frames) {
         voice.lastGain = target;
     }
     std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.position >= v.clip->Samples().size(); });
-    for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
 }
 
 }  // namespace engine

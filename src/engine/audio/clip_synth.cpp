@@ -22,6 +22,9 @@ constexpr double kMaxClipSeconds = 60.0;  // a typo must not allocate gigabytes
 // would keep the loader busy for minutes, so the sum is capped too.
 constexpr double kMaxVoiceSeconds = 600.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// -1 dBFS: a clip loud enough to reach it is scaled down to it, so it leaves room for the
+// device's resampling and never hits full scale on its own.
+constexpr double kPeakCeiling = 0.8912509381337456;
 
 // Reads the members of one JSON object, naming file and place in every error and
 // refusing members it does not know (a misspelt field would otherwise be ignored).
@@ -378,10 +381,11 @@ std::shared_ptr<AudioClip> ClipSynth::FromJson(const nlohmann::json& params, con
 
     double peak = 0.0;
     for (const double s : sum) peak = std::max(peak, std::fabs(s * gain));
-    const double scale = peak > 0.99 ? gain * 0.99 / peak : gain;
+    // Just under the ceiling, so rounding to float cannot push a sample over it.
+    const double scale = peak > kPeakCeiling ? gain * (kPeakCeiling * 0.9999) / peak : gain;
     std::vector<float> samples(sum.size());
     for (std::size_t i = 0; i < sum.size(); ++i) samples[i] = static_cast<float>(sum[i] * scale);
-    return std::make_shared<AudioClip>(std::move(samples));
+    return std::make_shared<AudioClip>(std::move(samples), file);
 }
 
 std::shared_ptr<AudioClip> ClipSynth::Load(const std::string& relativePath) {

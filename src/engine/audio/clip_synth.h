@@ -21,7 +21,7 @@
 //   ("C#5:1.5"), "+" stacks a chord, "-" is a rest; `gate` is the held part of a beat.
 // Every layer has `start` (seconds), `volume`, an ADSR `envelope` whose release rings
 // after `duration`, and may `repeat` a number of times every `interval` seconds.
-// `gain` scales the sum; a sum that would clip is scaled to just below full scale.
+// `gain` scales the sum; a sum that would peak above -1 dBFS is scaled down to it.
 // `length`, when given, cuts the clip to that many seconds and folds whatever rings
 // past the end onto its start, so a looping track joins without a gap or a click.
 #include <memory>

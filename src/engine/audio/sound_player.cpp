@@ -21,7 +21,7 @@ void SoundPlayer::Play() {
         std::cerr << "audio: SoundPlayer on " << Object().Path() << " has no clip to play\n";
         return;
     }
-    m_voice = Audio::Mixer().Play(clip, bus, volume, loop);
+    m_voice = Audio::Play(clip, bus, volume, loop);
 }
 
 void SoundPlayer::Stop() {

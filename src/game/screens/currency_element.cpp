@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/game_data.h"
 #include "game/core/object_pool.h"
+#include "game/screens/game_sounds.h"
 #include "game/screens/kilo_format_helper.h"
 
 namespace {
@@ -32,6 +33,7 @@ void Land(engine::Ref<engine::SceneObject> coin, int currencyPerCount, const std
     if (engine::SceneObject* object = coin.Get()) object->SetActive(false);
     GameData::SetCurrency(CurrencyElement::AddClamped(GameData::Currency(), currencyPerCount));
     engine::EventLog::Write("coin_landed", {{"amount", currencyPerCount}});
+    GameSounds::Play(GameSound::Coin);
     landed();
 }
 

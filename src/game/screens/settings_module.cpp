@@ -2,12 +2,14 @@
 
 #include "engine/data/component_registry.h"
 #include "engine/ui/ui_actions.h"
+#include "game/screens/button_click_sound.h"
 #include "game/screens/no_internet_pop_up.h"
 #include "game/screens/settings_pop_up.h"
 
 void RegisterSettingsComponents() {
     engine::ComponentRegistry::Register<SettingsPopUp>("SettingsPopUp");
     engine::ComponentRegistry::Register<NoInternetPopUp>("NoInternetPopUp");
+    engine::ComponentRegistry::Register<ButtonClickSound>("ButtonClickSound");
     static bool actionsRegistered = false;
     if (actionsRegistered) return;
     actionsRegistered = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Makes the stored settings switches take effect: the sound and music buses of the
-// mixer are muted while their switch is off, and haptics follow the haptic switch.
+// mixer are muted while their switch is off, haptics follow the haptic switch, and the
+// music loop is running (heard only while the music switch is on).
 // Called at start-up and after every click of a switch, so the game never plays what
 // the player has turned off.
 #include <string_view>

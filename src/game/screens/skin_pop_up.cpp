@@ -13,6 +13,7 @@
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
 #include "game/screens/currency_element.h"
+#include "game/screens/game_sounds.h"
 #include "game/screens/kilo_format_helper.h"
 #include "game/screens/skin_button_behaviour.h"
 
@@ -144,6 +145,7 @@ void SkinPopUp::RevealChosenSkin() {
         chosen->OnButtonClick();
         engine::EventLog::Write("skin_unlocked",
                                 {{"index", chosen->Index()}, {"currency", GameData::Currency()}});
+        GameSounds::Play(GameSound::Unlock);
     }
     CheckButtons();
 }

@@ -155,11 +155,62 @@ TEST(AudioMixer, AFullMixerDropsTheOldestOneShotAndKeepsLoops) {
     EXPECT_TRUE(mixer.IsPlaying(shots.back()));
 }
 
-TEST(AudioMixer, LoudSumsAreClampedToFullScale) {
+float PeakOf(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (const float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+// Two loud sines together would pass the ceiling: the limiter turns the whole block down
+// instead of squaring off its tops, so the shape (and the ratio of samples) survives.
+TEST(AudioMixer, ASumOverTheCeilingIsTurnedDownNotClipped) {
+    struct Case {
+        float ceiling;
+        float amplitude;  // of each of the two sines
+    };
+    const Case cases[] = {{1.0f, 0.9f}, {0.891f, 0.6f}, {0.891f, 0.9f}, {0.5f, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ceiling);
+        SCOPED_TRACE(c.amplitude);
+        AudioMixer mixer;
+        mixer.SetPeakCeiling(c.ceiling);
+        mixer.Play(Sine(441.0, 0.1, c.amplitude), AudioBus::Sound);
+        mixer.Play(Sine(441.0, 0.1, c.amplitude), AudioBus::Music);
+        const auto out = Mix(mixer, 1000);
+        EXPECT_LE(PeakOf(out), c.ceiling);
+        EXPECT_GT(PeakOf(out), c.ceiling * 0.98f);  // turned down to the ceiling, not far below
+        // Not clipped: a quarter of the way up a crest keeps its ratio to the crest (1 / sqrt 2 at 1/8
+        // cycle).
+        const std::size_t crest = 25;  // 441 Hz: a cycle is 100 samples, the crest is at 25
+        EXPECT_NEAR(out[crest - 12] / out[crest], std::sin(std::numbers::pi * 13.0 / 50.0), 0.02f);
+    }
+}
+
+TEST(AudioMixer, TheLimiterLetsQuietSoundsThroughUntouchedAndRecoversAfterALoudOne) {
     AudioMixer mixer;
+    mixer.SetPeakCeiling(0.5f);
+    mixer.Play(Constant(100, 0.4f), AudioBus::Sound);
+    EXPECT_FLOAT_EQ(Mix(mixer, 100)[50], 0.4f);  // under the ceiling: no change at all
+    mixer.Play(Constant(100, 1.0f), AudioBus::Sound);
+    EXPECT_FLOAT_EQ(Mix(mixer, 100)[50], 0.5f);
+    mixer.Play(Constant(100000, 0.4f), AudioBus::Sound, 1.0f, true);
+    const auto rising = Mix(mixer, 100);
+    EXPECT_LT(rising[0], 0.4f);  // the gain comes back gradually, without a jump
+    EXPECT_GT(rising[99], rising[0]);
+    const auto release =
+        static_cast<std::size_t>(AudioMixer::kLimiterReleaseSeconds * AudioClip::kSampleRate);
+    Mix(mixer, release);
+    EXPECT_FLOAT_EQ(Mix(mixer, 10)[5], 0.4f);  // fully back once the release has run
+}
+
+TEST(AudioMixer, TheCeilingIsHeldWithinFullScale) {
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.PeakCeiling(), 1.0f);
+    mixer.SetPeakCeiling(3.0f);
+    EXPECT_EQ(mixer.PeakCeiling(), 1.0f);
     mixer.Play(Constant(10, 0.9f), AudioBus::Sound);
     mixer.Play(Constant(10, 0.9f), AudioBus::Music);
-    EXPECT_EQ(Mix(mixer, 10)[5], 1.0f);
+    EXPECT_LE(PeakOf(Mix(mixer, 10)), 1.0f);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(ClipSynth, RepeatPlacesCopiesAtTheInterval) {
     EXPECT_NEAR(clip->DurationSeconds(), 1.1f, 1e-3f);
     for (double at : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(at);
-        EXPECT_GT(PeakIn(*clip, at, at + 0.1), 0.9f);
+        EXPECT_GT(PeakIn(*clip, at, at + 0.1), 0.85f);  // a full tone, brought down to -1 dBFS
     }
     EXPECT_EQ(PeakIn(*clip, 0.11, 0.49), 0.0f);
     EXPECT_EQ(PeakIn(*clip, 0.61, 0.99), 0.0f);
@@ -159,11 +159,22 @@ TEST(ClipSynth, LengthFoldsTheTailOntoTheStartForSeamlessLoops) {
     EXPECT_EQ(PeakIn(*clip, 0.31, 0.49), 0.0f);
 }
 
-TEST(ClipSynth, ASumThatWouldClipIsScaledBelowFullScale) {
-    const auto clip = Make(R"({"gain": 2, "layers": [
-        {"kind": "tone", "frequency": 300, "duration": 0.2},
-        {"kind": "tone", "frequency": 300, "duration": 0.2}]})");
-    EXPECT_NEAR(clip->Peak(), 0.99f, 1e-3f);
+TEST(ClipSynth, ASumLouderThanMinusOneDbfsIsScaledDownToIt) {
+    const float ceiling = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+    struct Case {
+        double gain;
+        float peak;  // 0.5 per tone, two in phase
+    };
+    const Case cases[] = {{2.0, ceiling}, {0.9, ceiling}, {0.8, 0.8f}, {0.5, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        const auto clip = Make((R"({"gain": )" + std::to_string(c.gain) + R"(, "layers": [
+            {"kind": "tone", "frequency": 300, "duration": 0.2, "volume": 0.5},
+            {"kind": "tone", "frequency": 300, "duration": 0.2, "volume": 0.5}]})")
+                                   .c_str());
+        EXPECT_LE(clip->Peak(), ceiling);
+        EXPECT_NEAR(clip->Peak(), c.peak, 1e-3f);
+    }
 }
 
 TEST(ClipSynth, BadParametersNameTheFileAndTheField) {
@@ -264,12 +275,30 @@ TEST(ClipSynth, EveryGameSoundLoadsAndSitsInAPleasantLevelRange) {
         EXPECT_GE(clip->DurationSeconds(), c.minSeconds);
         EXPECT_LE(clip->DurationSeconds(), c.maxSeconds);
         EXPECT_GT(clip->Peak(), 0.2f);
-        EXPECT_LE(clip->Peak(), 0.99f);
         // No click at the ends: a one-shot starts and ends near silence (music loops seamlessly).
         if (std::string(c.path) != "Sounds/Music.json") {
             EXPECT_LT(std::fabs(clip->Samples().back()), 0.01f);
         }
     }
+}
+
+// Every file in assets/Sounds, those named above and any added later, peaks at or below
+// -1 dBFS once synthesised and is named after its file (the name the sound log carries).
+TEST(ClipSynth, EveryShippedClipPeaksAtOrBelowMinusOneDbfs) {
+    engine::Resources::SetRoot(SNOWROLL_ASSETS);
+    const float ceiling = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Sounds")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string path = "Sounds/" + entry.path().filename().string();
+        SCOPED_TRACE(path);
+        const auto clip = ClipSynth::Load(path);
+        EXPECT_LE(clip->Peak(), ceiling) << 20.0 * std::log10(clip->Peak()) << " dBFS";
+        EXPECT_EQ(clip->Name(), path);
+        ++files;
+    }
+    EXPECT_GE(files, 8);  // the folder was found and read
 }
 
 }  // namespace

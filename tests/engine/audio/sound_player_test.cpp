@@ -8,6 +8,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/core/world.h"
 #include "engine/data/data_error.h"
+#include "engine/data/event_log.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_loader.h"
 
@@ -163,6 +164,56 @@ TEST_F(SoundPlayerTest, HeadlessMixingFollowsTheVirtualClockExactly) {
         total += Audio::LastFrameOutput().size();
     }
     EXPECT_NEAR(static_cast<double>(total), AudioClip::kSampleRate, 1.0);  // one second of sound, no drift
+}
+
+// The log says which clip began on which bus, with the bus's mute state, once per start that
+// is still playing at the end of its frame.
+TEST_F(SoundPlayerTest, EveryHeardStartIsLoggedWithItsClipAndBus) {
+    std::vector<json> played;
+    EventLog::SetListener([&](const json& record) {
+        if (record.value("event", "") == "sound_played") played.push_back(record);
+    });
+    Audio::Mixer().SetBusMuted(AudioBus::Music, true);
+    SoundPlayer& music = Load({{"clip", "Sounds/Music.json"}, {"bus", "Music"}, {"loop", true}});
+    SoundPlayer& coin = Load({{"clip", "Sounds/Coin.json"}, {"playOnEnable", false}});
+    coin.Play();
+    coin.Play();  // restarted at once: the first voice ends unheard
+    SoundPlayer& pooled = Load({{"clip", "Sounds/Click.json"}});
+    pooled.Object().SetActive(false);  // a pool filling up: enabled and disabled in one frame
+    EXPECT_EQ(Audio::PlayClip("Sounds/NoSuchSound.json", AudioBus::Sound), kNoVoice);
+    EXPECT_EQ(Audio::Play(nullptr, AudioBus::Sound), kNoVoice);
+    EXPECT_TRUE(played.empty());  // written at the frame's end
+    m_world.Frame(kFrame);
+    coin.Play();
+    m_world.Frame(kFrame);
+    EventLog::SetListener(nullptr);
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[0]["clip"], "Sounds/Music.json");
+    EXPECT_EQ(played[0]["bus"], "Music");
+    EXPECT_EQ(played[0]["loop"], true);
+    EXPECT_EQ(played[0]["muted"], true);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(played[i]["clip"], "Sounds/Coin.json");
+        EXPECT_EQ(played[i]["bus"], "Sound");
+        EXPECT_EQ(played[i]["muted"], false);
+    }
+    EXPECT_LT(played[1]["frame"].get<int>(), played[2]["frame"].get<int>());
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+// What the game's own mixer sends out never passes -1 dBFS, however many loud sounds overlap.
+TEST_F(SoundPlayerTest, TheGameMixNeverPassesMinusOneDbfs) {
+    for (const char* clip : {"Sounds/Music.json", "Sounds/Win.json", "Sounds/GameFanfare.json",
+                             "Sounds/Cheer.json", "Sounds/Coin.json", "Sounds/Coin.json"}) {
+        Audio::PlayClip(clip, AudioBus::Sound);
+    }
+    float peak = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        m_world.Frame(kFrame);
+        peak = std::max(peak, Peak(Audio::LastFrameOutput()));
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, Audio::kOutputCeiling);
 }
 
 TEST(AudioOutput, ASilentDriverFallsBackToMixingEachFrame) {

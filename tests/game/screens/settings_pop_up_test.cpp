@@ -140,6 +140,9 @@ TEST_F(SettingsPopUpTest, TheSwitchesMuteWhatTheyNameOnEveryClick) {
 }
 
 TEST_F(SettingsPopUpTest, TheSoundSwitchSilencesTheSoundBusOutputButNotTheMusic) {
+    // The game's own music loop runs from the first switch change on: start with music off so
+    // that the sound bus alone is measured, then turn the music on under a muted sound bus.
+    GameData::SetMusic(false);
     SettingsPopUp& settings = LoadPopUp();
     settings.Open();
     engine::AudioMixer& mixer = engine::Audio::Mixer();
@@ -158,6 +161,8 @@ TEST_F(SettingsPopUpTest, TheSoundSwitchSilencesTheSoundBusOutputButNotTheMusic)
     EXPECT_EQ(loudest(), 0.0f);
     auto music = std::make_shared<engine::AudioClip>(std::vector<float>(4096, 0.25f));
     mixer.Play(music, engine::AudioBus::Music, 1.0f, true);
+    EXPECT_EQ(loudest(), 0.0f);  // both switches off
+    settings.MusicButton()->Click();
     EXPECT_GT(loudest(), 0.1f);  // music still plays under a muted sound bus
     settings.SoundButton()->Click();
     settings.MusicButton()->Click();
