@@ -2,7 +2,8 @@
 # How far the game's frames are from the fill floor (a full-screen textured quad at the same
 # size), in one headless autoplay run that draws every frame: per phase (menu before the
 # release, mid-slope, the finish area with the crowd running) the median and 95th
-# percentile frame over the median floor, and the worst frame with where it fell.
+# percentile of frame over floor (each floor pass beside the frame drawn just before it), and
+# the worst frame with where it fell.
 #   bench/fill_floor_ratio.sh [BINARY] [LEVELS] [SEED]
 # Sizes and rasterizer threads to try: SIZES="540x960 1080x1920" THREADS="2 default".
 set -euo pipefail
@@ -25,7 +26,7 @@ for size in $sizes; do
         env_threads=()
         [ "$thread" != default ] && env_threads=(LP_NUM_THREADS="$thread")
         # shellcheck disable=SC2086
-        env "${env_threads[@]}" SNOWROLL_DRAW_EVERY_FRAME=1 SNOWROLL_FRAME_TIMES="$run/times.txt" \
+        env "${env_threads[@]}" SNOWROLL_DRAW_EVERY_FRAME=1 SNOWROLL_FLOOR_EVERY="${FLOOR_EVERY:-4}" SNOWROLL_FRAME_TIMES="$run/times.txt" \
             LD_PRELOAD="$work/frame_timer.so" "$binary" --assets "${ASSETS:-$here/assets}" --headless --autoplay \
             --levels "$levels" --seed "$seed" --window "$size" --prefs "$run/prefs.json" \
             --log "$run/events.jsonl" ${SNOWROLL_ARGS:-} >/dev/null
@@ -33,13 +34,14 @@ for size in $sizes; do
 import json, statistics, sys
 log, times, size, threads = sys.argv[1:5]
 events = [json.loads(line) for line in open(log) if line.strip()]
-frames, floors = {}, []
+frames, floors, floor_at = {}, [], {}
 for line in open(times):
     kind, frame, ms = line.split()
     if kind == "frame":
         frames[int(frame)] = float(ms)
     else:
         floors.append(float(ms))
+        floor_at[int(frame)] = float(ms)
 # A frame's phase is set by the last marking event logged at or before it.
 marks = {"level_built": "menu", "ball_released": "mid-slope", "game_end_started": "finish",
          "level_completed": "after"}
@@ -51,16 +53,23 @@ for frame in sorted(frames):
         k += 1
     phase_of[frame] = current
 floor = statistics.median(floors) if floors else float("nan")
+# The load of a shared machine drifts: each floor pass is set against the frame drawn just
+# before it, and the per-phase figure is the median of those side-by-side ratios.
+pairs = {}
+for frame, ms in floor_at.items():
+    if frame in frames:
+        pairs.setdefault(phase_of[frame], []).append(frames[frame] / ms)
 print(f"{size} threads={threads}: fill floor {floor:.2f} ms (median of {len(floors)})")
 for phase in ("menu", "mid-slope", "finish"):
     ms = sorted(frames[f] for f in frames if phase_of[f] == phase)
-    if not ms:
+    ratios = sorted(pairs.get(phase, []))
+    if not ms or not ratios:
         print(f"  {phase:9s}: no frames")
         continue
     median = statistics.median(ms)
-    p95 = ms[min(len(ms) - 1, int(0.95 * len(ms)))]
-    print(f"  {phase:9s}: {len(ms):5d} frames, median {median:7.2f} ms = {median / floor:5.2f}x floor, "
-          f"p95 {p95:7.2f} ms = {p95 / floor:5.2f}x")
+    p95 = ratios[min(len(ratios) - 1, int(0.95 * len(ratios)))]
+    print(f"  {phase:9s}: {len(ms):5d} frames, median {median:7.2f} ms; frame / floor beside it: "
+          f"median {statistics.median(ratios):5.2f}x, p95 {p95:5.2f}x")
 steady = {f: v for f, v in frames.items() if f > 1}
 worst = max(steady, key=steady.get)
 print(f"  worst frame (after the first): #{worst} in {phase_of[worst]}, {steady[worst]:.1f} ms = "
