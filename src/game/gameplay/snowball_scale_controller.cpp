@@ -6,8 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/core/game_data.h"
-#include "game/gameplay/camera_controller.h"
 #include "game/core/stored_upgrade_levels.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/ground_contact.h"
 
 void SnowballScaleController::Describe(engine::Describer<SnowballScaleController>& d) {
     d.Field("PlusVector", &SnowballScaleController::PlusVector)
@@ -33,7 +34,8 @@ void SnowballScaleController::OnCreated() {
 void SnowballScaleController::OnTriggerStaying(engine::Collider& other) {
     if (GetTransform().LocalScale().x <= kMinGrowingScale) return;
     const engine::SceneObject& zone = other.Object();
-    if (zone.CompareTag("Snow")) {
+    // Snow sticks only where the ball presses on it, not while it flies through the trigger.
+    if (zone.CompareTag("Snow") && GroundContact::IsOnGround(Object())) {
         GrowthScale(2);
         PullCameraBack();
     }

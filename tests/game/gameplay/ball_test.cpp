@@ -108,11 +108,46 @@ TEST_F(BallTest, MassFollowsTheSizeWithinItsLimits) {
     }
 }
 
-TEST_F(BallTest, SnowGrowsTheBallAndMakesItHeavier) {
-    Build(1.0f, Zone("Snow", "Snow", 0));
+// Snow on a ground box whose trigger reaches far above it, as the level pieces do.
+const char* kSnowGround = R"(, {"name": "SnowGround", "tag": "Snow", "layer": "Ground",
+     "transform": {"position": [0, 0, 0]},
+     "components": [{"type": "Collider", "shape": "box", "size": [20, 1, 20]},
+                    {"type": "Collider", "shape": "box", "size": [20, 12, 20], "isTrigger": true,
+                     "center": [0, 6, 0]}]})";
+
+TEST_F(BallTest, SnowGrowsABallOnTheGroundAndMakesItHeavier) {
+    ball = &Load(R"({"objects": [{"name": "Ball", "layer": "Ball", "transform": {"position": [0, 1, 0]},
+       "components": [
+        {"type": "RigidBody", "mass": 1, "isKinematic": false, "useGravity": true},
+        {"type": "Collider", "shape": "sphere", "radius": 0.5},
+        {"type": "SnowballScaleController", "PlusVector": [0.5, 0.5, 0.5], "GrowthAmount": 1,
+         "_cameraDistanceRate": 100}]})" +
+                 std::string(kSnowGround) + "]}");
+    body = ball->Get<engine::RigidBody>();
     Frames(60);
     EXPECT_GT(Scale(), 1.5f);  // 2 * 0.5 per second of contact, less the first step's entry
     EXPECT_NEAR(body->Mass(), SnowballScaleController::MassFor(Scale(), 0.02f), 1e-4f);
+}
+
+// The trigger is 12 units high: a ball held in it above the snow must not gather any.
+TEST_F(BallTest, ABallHeldAboveTheSnowInsideItsTriggerDoesNotGrow) {
+    const float heightsAboveGround[] = {1.0f, 3.0f, 9.0f};  // of the ball's bottom, in units
+    for (const float h : heightsAboveGround) {
+        SCOPED_TRACE(h);
+        ball = &Load(R"({"objects": [{"name": "Ball", "layer": "Ball", "transform": {"position": [0, )" +
+                     std::to_string(1.0f + h) + R"(, 0]},
+           "components": [
+            {"type": "RigidBody", "mass": 1, "isKinematic": true, "useGravity": false},
+            {"type": "Collider", "shape": "sphere", "radius": 0.5},
+            {"type": "SnowballScaleController", "PlusVector": [0.5, 0.5, 0.5], "GrowthAmount": 1,
+             "_cameraDistanceRate": 100}]})" +
+                     std::string(kSnowGround) + "]}");
+        Frames(60);
+        EXPECT_EQ(Scale(), 1.0f);
+        world.Destroy(*ball);
+        world.Destroy(*world.FindObject("SnowGround"));
+        Frames(1);
+    }
 }
 
 TEST_F(BallTest, LavaShrinksFromJustAboveTheLimitToBelowItInOneStep) {

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/data/event_log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/render/mesh_instance.h"
 #include "engine/render/terrain.h"
 #include "game/gameplay/tracks/set_plane_material.h"
@@ -95,6 +98,26 @@ TEST_F(SnowTracksTest, EnteringAPieceBindsAFreshCleanMapToItsOwnMaterialOnce) {
     EXPECT_EQ(tracks->SplatMap(), first);
     EXPECT_EQ(MapOf(pieceA), first.get());
     EXPECT_EQ(created, std::vector<std::string>{"PieceA"});
+}
+
+// The snow trigger reaches 12 units up; only a ball that presses on the snow marks it.
+TEST_F(SnowTracksTest, ABallInTheAirAboveTheSnowPaintsNothingAndOnTheGroundItDoes) {
+    struct Case {
+        float heightAboveGround;  // of the ball's bottom, in ball radii (the ball's radius is 0.5)
+        bool paints;
+    };
+    const Case cases[] = {{0.0f, true}, {2.0f, false}, {8.0f, false}, {20.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heightAboveGround);
+        BuildTwoPieces({0, 0.5f + 0.5f * c.heightAboveGround, -10});
+        Frames(6);
+        EXPECT_EQ(tracks->PaintCount() > 0, c.paints);
+        if (const engine::RenderTarget* map = MapOf(pieceA)) {
+            EXPECT_EQ(MarkedTexels(*map) > 0, c.paints);
+        }
+        for (engine::SceneObject* o : {ball, &pieceA->Object(), &pieceB->Object()}) world.Destroy(*o);
+        Frames(1);
+    }
 }
 
 TEST_F(SnowTracksTest, PaintsWhereTheBallRollsAndTheNextPieceGetsItsOwnMap) {
@@ -257,7 +280,11 @@ TEST_F(SnowTracksTest, ATerrainPieceGetsItsMapAndTheTrack) {
     auto* terrain = roots[1]->Get<engine::Terrain>();
     auto* piece = roots[1]->Get<SetTerrainMaterial>();
     EXPECT_EQ(terrain->GetMaterial(), piece->GetMaterial());
-    MoveBall(*ball, {2, 2.5f, 5});
+    // Rest the ball on the hill wherever its noise puts the ground.
+    engine::RaycastHit ground;
+    ASSERT_TRUE(
+        engine::Physics::CastRay({2, 20, 5}, {0, -1, 0}, 40.0f, engine::Layers::Mask("Ground"), ground));
+    MoveBall(*ball, ground.point + glm::vec3(0, 0.5f, 0));
     Frames(4);
     ASSERT_TRUE(piece->Chanced());
     EXPECT_EQ(terrain->GetMaterial()->GetTexture("_Splat"), tracks->SplatMap());

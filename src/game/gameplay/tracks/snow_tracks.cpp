@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderable.h"
+#include "game/gameplay/ground_contact.h"
 
 void SnowTracks::Describe(engine::Describer<SnowTracks>& d) {
     d.Field("_maxTrackScale", &SnowTracks::_maxTrackScale)
@@ -25,10 +26,12 @@ void SnowTracks::OnCreated() {
     if (!DrawShader) DrawShader = engine::Shader::Find("SnowDraw");
 }
 
+// A ball in the air leaves no mark, however high the trigger reaches.
 void SnowTracks::OnTriggerStaying(engine::Collider& other) {
     const engine::SceneObject& zone = other.Object();
-    if (zone.CompareTag("Snow")) LeaveTrack();
-    if (zone.CompareTag("EndAreaGround")) LeaveTrack();
+    if (!zone.CompareTag("Snow") && !zone.CompareTag("EndAreaGround")) return;
+    if (!GroundContact::IsOnGround(SnowBall ? *SnowBall : Object())) return;
+    LeaveTrack();
 }
 
 float SnowTracks::BrushSizeFor(float scaleX, float dtSeconds, int maxTrackScale) {
