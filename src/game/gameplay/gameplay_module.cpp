@@ -1,6 +1,7 @@
 #include "game/gameplay/gameplay_module.h"
 
 #include "engine/data/component_registry.h"
+#include "game/gameplay/ball_sound_behaviour.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/game_end_controller.h"
@@ -28,4 +29,5 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<GameEndFinishTriggerBehaviour>("GameEndFinishTriggerBehaviour");
     ComponentRegistry::Register<GameEndPersonSkinBehaviour>("GameEndPersonSkinBehaviour");
     ComponentRegistry::Register<SnowSprayBehaviour>("SnowSprayBehaviour");
+    ComponentRegistry::Register<BallSoundBehaviour>("BallSoundBehaviour");
 }

@@ -6,7 +6,6 @@
 #include "engine/ui/image.h"
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
-#include "game/screens/button_click_sound.h"
 #include "game/screens/settings_switches.h"
 
 void SettingsPopUp::Describe(engine::Describer<SettingsPopUp>& d) {
@@ -16,14 +15,6 @@ void SettingsPopUp::Describe(engine::Describer<SettingsPopUp>& d) {
         .Field("_hapticButton", &SettingsPopUp::_hapticButton)
         .Field("_openBg", &SettingsPopUp::_openBg)
         .Field("_closeBg", &SettingsPopUp::_closeBg);
-}
-
-void SettingsPopUp::OnCreated() {
-    // The pop-up that holds the sound switch lives on the game's canvas from the start, so it
-    // gives every button there its click once, the switches' own included.
-    engine::SceneObject* root = &Object();
-    while (root->Parent()) root = root->Parent();
-    ButtonClickSound::AttachAll(*root);
 }
 
 void SettingsPopUp::Open() {

@@ -3,8 +3,7 @@
 // each showing its state by its button's picture, and a button that opens the
 // privacy-policy page in the browser.
 // Responsible for: the switch faces on open, one click listener per switch while open,
-// storing each toggle and making it take effect at once (SettingsSwitches), and the click
-// sound of every button on its canvas.
+// storing each toggle and making it take effect at once (SettingsSwitches).
 #include <memory>
 #include <string>
 
@@ -31,9 +30,6 @@ public:
     engine::Button* HapticButton() const { return _hapticButton.Get(); }
     const std::shared_ptr<engine::Texture>& OpenBg() const { return _openBg; }
     const std::shared_ptr<engine::Texture>& CloseBg() const { return _closeBg; }
-
-protected:
-    void OnCreated() override;
 
 private:
     void AdjustButtons();
