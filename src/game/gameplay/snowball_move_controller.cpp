@@ -34,6 +34,7 @@ void SnowballMoveController::RegisterEvents() {
     IncomeUpgradeBehaviour::IncomeUpgradeOccured.Add(this, &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Add(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Add(this, &SnowballMoveController::OnDragEnd);
+    InputController::PointerUp.Add(this, &SnowballMoveController::OnPointerUp);
 }
 
 void SnowballMoveController::UnregisterEvents() {
@@ -45,6 +46,7 @@ void SnowballMoveController::UnregisterEvents() {
                                                         &SnowballMoveController::OnIncomeUpgradeOccured);
     InputController::ScaledDragging.Remove(this, &SnowballMoveController::OnScaledDragging);
     InputController::DragEnd.Remove(this, &SnowballMoveController::OnDragEnd);
+    InputController::PointerUp.Remove(this, &SnowballMoveController::OnPointerUp);
 }
 
 void SnowballMoveController::OnGameFinished() {
@@ -56,22 +58,42 @@ glm::vec3 SnowballMoveController::DownhillForcePerStep(float scaleX) const {
     return -_yzVector * scaleX * (kTunedFramesPerSecond * engine::Time::FixedDeltaSeconds());
 }
 
+// The force was tuned for the mass that follows from the size; the durability bonus on top
+// makes the ball heavier to knock about but must not slow its roll, so the force grows with it.
+float SnowballMoveController::DurabilityMassCompensation() const {
+    const SnowballScaleController* scale = Get<SnowballScaleController>();
+    if (!_rigidbody || !scale || scale->MassBonus <= 0.0f) return 1.0f;
+    const float mass = _rigidbody->Mass();
+    const float sizeMass = mass - scale->MassBonus;
+    if (sizeMass <= 0.0f) return 1.0f;
+    return mass / sizeMass;
+}
+
 // Per step rather than per frame: added once a frame, a device at 10 frames a second
 // rolled its ball with a sixth of the push, and a paused game stored up a kick.
 void SnowballMoveController::OnPhysicsStep() {
     if (_isGameFinished || !_rigidbody) return;
-    _rigidbody->AddForce(DownhillForcePerStep(GetTransform().LocalScale().x), engine::ForceKind::Force);
+    _rigidbody->AddForce(DownhillForcePerStep(GetTransform().LocalScale().x) * DurabilityMassCompensation(),
+                         engine::ForceKind::Force);
+}
+
+void SnowballMoveController::StartRun() {
+    if (_panelChanged) return;
+    _panelChanged = true;
+    if (CanvasController* canvas = CanvasController::Instance()) {
+        canvas->OpenPanel(PanelType::Game);
+        canvas->ClosePopUp(PopUpType::Upgrade);
+    }
+    StartRoutine(RollSnowball());
+}
+
+// The start hint says "Tap to Start": a press released without dragging starts the run too.
+void SnowballMoveController::OnPointerUp() {
+    StartRun();
 }
 
 void SnowballMoveController::OnScaledDragging(glm::vec2 v) {
-    if (!_panelChanged) {
-        _panelChanged = true;
-        if (CanvasController* canvas = CanvasController::Instance()) {
-            canvas->OpenPanel(PanelType::Game);
-            canvas->ClosePopUp(PopUpType::Upgrade);
-        }
-        StartRoutine(RollSnowball());
-    }
+    StartRun();
     float prev = v.x;
     if (_dragInProgress) {
         prev = _lastX;
@@ -96,9 +118,7 @@ void SnowballMoveController::OnGrowthUpgradeOccured() {
 
 // The bonus is kept on the scale controller, so the next growth step keeps it too.
 void SnowballMoveController::OnDurabilityUpgradeOccured() {
-    if (SnowballScaleController* scale = Get<SnowballScaleController>()) {
-        scale->MassBonus += SnowballScaleController::kMassPerUpgradeLevel;
-    }
+    if (SnowballScaleController* scale = Get<SnowballScaleController>()) scale->AddDurabilityLevel();
     if (_rigidbody) _rigidbody->SetMass(_rigidbody->Mass() + SnowballScaleController::kMassPerUpgradeLevel);
 }
 
@@ -111,7 +131,9 @@ engine::Routine SnowballMoveController::RollSnowball() {
     // Without a parent set the ball stays where it is, so it still goes with its
     // level.
     if (_parent) Object().SetParent(_parent.Get(), true);
-    if (_rigidbody) _rigidbody->AddForce({0.0f, 0.0f, -kReleasePush}, engine::ForceKind::Force);
+    if (_rigidbody)
+        _rigidbody->AddForce(glm::vec3(0.0f, 0.0f, -kReleasePush) * DurabilityMassCompensation(),
+                             engine::ForceKind::Force);
     _released = true;
     if (CameraController* cameras = CameraController::Instance()) cameras->ChangeCamera(CameraType::Player);
     const glm::vec3 p = GetTransform().Position();

@@ -1,9 +1,9 @@
 #pragma once
 // A level's ball: waits at the top, rolls downhill once the player starts, and steers
 // from horizontal drags.
-// Responsible for: the release after the hero's push, the downhill force that grows
-// with the ball's size (per physics step, so a slow device rolls the same ball),
-// sideways steering per drag movement, and the upgrade effects on growth and mass.
+// Responsible for: the start on a tap or the first drag, the release after the hero's push, the downhill
+// force that grows with the ball's size (per physics step, so a slow device rolls the same ball), sideways
+// steering per drag movement, and the upgrade effects on growth and mass.
 #include <glm/glm.hpp>
 
 #include "engine/core/ref.h"
@@ -24,7 +24,7 @@ public:
 
     static void Describe(engine::Describer<SnowballMoveController>& d);
 
-    // Subscribes the five handlers: growth, durability, income, drag movement, drag end.
+    // Subscribes the six handlers: growth, durability, income, drag movement, drag end, release.
     void RegisterEvents();
     void UnregisterEvents();  // harmless when not subscribed
     // Stops the downhill force and all input and upgrade handling for this ball.
@@ -33,13 +33,14 @@ public:
     // One drag movement at the normalised pointer position `v` (0..1 across the screen).
     void OnScaledDragging(glm::vec2 v);
     void OnDragEnd(const engine::PointerEventData& eventData);  // ends the current steering stroke
-    void OnGrowthUpgradeOccured();                              // GrowthAmount += 0.01
-    void OnDurabilityUpgradeOccured();                          // mass += 0.1
-    void OnIncomeUpgradeOccured();                              // nothing on the ball
+    void OnPointerUp();                 // a tap: starts the run as a first drag does, once per ball
+    void OnGrowthUpgradeOccured();      // GrowthAmount += 0.01
+    void OnDurabilityUpgradeOccured();  // mass += 0.1 and less loss in hazards, never slower
+    void OnIncomeUpgradeOccured();      // nothing on the ball
 
-    int GetDirectionSpeed() const { return DirectionSpeed; }         // the steering gain
-    bool HasStarted() const { return _panelChanged; }                // the first drag has started the run
-    bool IsReleased() const { return _released; }                    // the ball is rolling
+    int GetDirectionSpeed() const { return DirectionSpeed; }  // the steering gain
+    bool HasStarted() const { return _panelChanged; }         // a tap or the first drag started the run
+    bool IsReleased() const { return _released; }             // the ball is rolling
     const glm::vec3& TargetVector() const { return _targetVector; }  // the last steering acceleration
 
 protected:
@@ -48,8 +49,12 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // Once per ball: opens the game panel, closes the upgrade pop-up and starts the push.
+    void StartRun();
     engine::Routine RollSnowball();
     glm::vec3 DownhillForcePerStep(float scaleX) const;  // for a ball of local scale x `scaleX`
+    // How much a push must grow so that the durability mass bonus does not slow the ball.
+    float DurabilityMassCompensation() const;
 
     int DirectionSpeed = 10;
     glm::vec3 _yzVector{0.0f, 0.0f, -6.0f};

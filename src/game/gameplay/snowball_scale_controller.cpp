@@ -1,6 +1,8 @@
 #include "game/gameplay/snowball_scale_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -14,6 +16,7 @@ void SnowballScaleController::Describe(engine::Describer<SnowballScaleController
     d.Field("PlusVector", &SnowballScaleController::PlusVector)
         .Field("GrowthAmount", &SnowballScaleController::GrowthAmount)
         .Field("_cameraDistanceRate", &SnowballScaleController::_cameraDistanceRate)
+        .Field("_hazardLossCutPerLevel", &SnowballScaleController::_hazardLossCutPerLevel)
         .Field("_snowballSnowEffect", &SnowballScaleController::_snowballSnowEffect)
         .Field("_snowballWaterEffect", &SnowballScaleController::_snowballWaterEffect);
 }
@@ -24,33 +27,61 @@ void SnowballScaleController::Describe(engine::Describer<SnowballScaleController
 // ball: read alone, the purchase events would only reach the ball waiting at the time.
 void SnowballScaleController::OnCreated() {
     _rigidbody = Get<engine::RigidBody>();
+    _startScale = GetTransform().LocalScale().x;
     // Held to the configured range: a damaged stored level must not make a ball that never stops.
     GrowthAmount += kGrowthPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Growth() - 1);
-    MassBonus += kMassPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Durability() - 1);
+    _durabilityLevelsAbove1 = StoredUpgradeLevels::Durability() - 1;
+    MassBonus += kMassPerUpgradeLevel * static_cast<float>(_durabilityLevelsAbove1);
+    if (!(_hazardLossCutPerLevel >= 0.0f && _hazardLossCutPerLevel < 1.0f)) {
+        std::cerr << Object().Path() << ": SnowballScaleController._hazardLossCutPerLevel: expected a share "
+                  << "from 0 up to below 1, got " << _hazardLossCutPerLevel
+                  << "; durability keeps every loss\n";
+        _hazardLossCutPerLevel = 0.0f;
+    }
     PlusVector *= GrowthAmount;
     if (_rigidbody && MassBonus != 0.0f) _rigidbody->SetMass(_rigidbody->Mass() + MassBonus);
+}
+
+void SnowballScaleController::AddDurabilityLevel() {
+    ++_durabilityLevelsAbove1;
+    MassBonus += kMassPerUpgradeLevel;
+}
+
+float SnowballScaleController::HazardLossFactor() const {
+    return std::pow(1.0f - _hazardLossCutPerLevel, static_cast<float>(std::max(_durabilityLevelsAbove1, 0)));
 }
 
 void SnowballScaleController::OnTriggerStaying(engine::Collider& other) {
     if (GetTransform().LocalScale().x <= kMinGrowingScale) return;
     const engine::SceneObject& zone = other.Object();
+    const float sizeBefore = GetTransform().LocalScale().x;
     // Snow sticks only where the ball presses on it, not while it flies through the trigger.
     if (zone.CompareTag("Snow") && GroundContact::IsOnGround(Object())) {
         GrowthScale(2);
-        PullCameraBack();
     }
     if (zone.CompareTag("Lava")) ShrinkSnowball(false, 3.0f);
     if (zone.CompareTag("Fire")) ShrinkSnowball(false, 2.0f);
     if (zone.CompareTag("Obstacle")) ShrinkSnowball(true, 2.0f);
+    if (GetTransform().LocalScale().x != sizeBefore) FrameCamera();
 }
 
-void SnowballScaleController::PullCameraBack() const {
+// Set from the ball's size rather than nudged per step, so the camera comes back in as the
+// ball shrinks and an iced ball that cannot grow does not drift away.
+void SnowballScaleController::FrameCamera() {
     CameraController* cameras = CameraController::Instance();
     if (!cameras || !cameras->PlayerCameraFollow || _cameraDistanceRate <= 0) return;
-    const float k = GrowthAmount / static_cast<float>(_cameraDistanceRate);
-    glm::vec3& offset = cameras->PlayerCameraFollow->followOffset;
-    offset.y += k;
-    offset.z -= k;
+    engine::CameraFollow* follow = cameras->PlayerCameraFollow.Get();
+    if (_framedFollow.Get() != follow) {
+        _framedFollow = follow;
+        _startCameraOffset = follow->followOffset;
+    }
+    follow->followOffset = _startCameraOffset * CameraDistanceFactor(GetTransform().LocalScale().x);
+}
+
+float SnowballScaleController::CameraDistanceFactor(float scaleX) const {
+    if (_cameraDistanceRate <= 0) return 1.0f;
+    const float factor = 1.0f + (scaleX - _startScale) * 100.0f / static_cast<float>(_cameraDistanceRate);
+    return std::max(factor, kMinCameraDistanceFactor);
 }
 
 float SnowballScaleController::MassFor(float scaleX, float dtSeconds) {
@@ -67,7 +98,7 @@ void SnowballScaleController::GrowthScale(int amount) {
 }
 
 void SnowballScaleController::ShrinkSnowball(bool particle, float scale) {
-    const float d = engine::Time::FixedDeltaSeconds() * scale;
+    const float d = engine::Time::FixedDeltaSeconds() * scale * HazardLossFactor();
     engine::Transform& transform = GetTransform();
     transform.SetLocalScale(transform.LocalScale() - glm::vec3(d));
     engine::Particles* effect = particle ? _snowballSnowEffect.Get() : _snowballWaterEffect.Get();

@@ -2,10 +2,11 @@
 // Makes the ball grow while it rolls through snow and shrink while it touches
 // lava, fire or obstacles; its local scale x is the size the rest of the game
 // reads. Responsible for: growth per physics step with the mass that follows
-// from the size, the player camera's pull-back as the ball grows, and the
-// hazard particle effects.
+// from the size, the player camera's distance that grows and shrinks with the
+// ball, the durability's cut of hazard losses, and the hazard particle effects.
 #include <glm/glm.hpp>
 
+#include "engine/camera/camera_follow.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/data/type_description.h"
@@ -32,8 +33,18 @@ public:
 
     glm::vec3 PlusVector{0.0f};  // growth of the scale per second of snow contact
                                  // (times GrowthAmount once)
-    float GrowthAmount = 1.0f;   // growth strength; also the numerator of the camera pull-back
+    float GrowthAmount = 1.0f;   // growth strength
     float MassBonus = 0.0f;      // durability: added to every mass the growth sets
+
+    // One more durability level on this ball: the mass bonus, and less size lost in hazards.
+    void AddDurabilityLevel();
+    // What a hazard takes per second is multiplied by this: 1 at the first durability level,
+    // and (1 - _hazardLossCutPerLevel) less for every level above it.
+    float HazardLossFactor() const;
+    // The player camera's distance for a ball of local scale x `scaleX`, as a multiple of the
+    // distance the level set: 1 at the start size, never below kMinCameraDistanceFactor.
+    float CameraDistanceFactor(float scaleX) const;
+    static constexpr float kMinCameraDistanceFactor = 0.25f;  // keeps the camera out of the ball
 
     static constexpr float kGrowthPerUpgradeLevel = 0.01f;  // GrowthAmount per bought growth level
     static constexpr float kMassPerUpgradeLevel = 0.1f;     // MassBonus per bought durability level
@@ -43,9 +54,16 @@ protected:
     void OnTriggerStaying(engine::Collider& other) override;
 
 private:
-    void PullCameraBack() const;
+    void FrameCamera();  // sets the player camera's distance for the ball's size now
 
+    // Hundredths of size the ball must gain over its start size to double the player camera's
+    // distance; it comes back in the same way as the ball shrinks.
     int _cameraDistanceRate = 100;
+    float _hazardLossCutPerLevel = 0.0f;  // share of the hazard loss each durability level removes
+    int _durabilityLevelsAbove1 = 0;
+    float _startScale = 1.0f;
+    glm::vec3 _startCameraOffset{0.0f};               // the offset the level set, taken at the first framing
+    engine::Ref<engine::CameraFollow> _framedFollow;  // the follow component that offset came from
     engine::Ref<engine::Particles> _snowballSnowEffect;
     engine::Ref<engine::Particles> _snowballWaterEffect;
     engine::Ref<engine::RigidBody> _rigidbody;

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera_follow.h"
 #include "engine/core/time.h"
 #include "engine/data/event_log.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs.h"
+#include "game/core/game_data.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/gameplay_fixture.h"
+#include "game/gameplay/input_controller.h"
 #include "game/gameplay/snowball_move_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
 
@@ -255,6 +259,147 @@ TEST_F(BallTest, WindAndSpeedPadsActAlongTheirOwnRotation) {
         world.Destroy(*ball);
         Frames(1);
     }
+}
+
+TEST_F(BallTest, ATapStartsTheRunOnceAndASecondTapDoesNothingMore) {
+    int released = 0;
+    engine::EventLog::SetListener([&](const nlohmann::json& record) {
+        if (record["event"] == "ball_released") ++released;
+    });
+    Build(1.0f);
+    ASSERT_FALSE(move->HasStarted());
+    InputController::PointerUp.Raise();
+    EXPECT_TRUE(move->HasStarted());
+    Frames(90);  // past the hero's push
+    EXPECT_TRUE(move->IsReleased());
+    const glm::vec3 afterFirst = body->Velocity();
+    InputController::PointerUp.Raise();
+    Frames(90);
+    engine::EventLog::SetListener(nullptr);
+    EXPECT_EQ(released, 1);
+    // No second release push: the floating ball keeps the speed of the first.
+    EXPECT_NEAR(glm::length(body->Velocity() - afterFirst), 0.0f, 1e-3f);
+}
+
+// The player camera backs away along its own offset as the ball grows and comes back in as
+// it shrinks, so the view keeps its angle and the framing the level set at the start size.
+TEST_F(BallTest, TheCameraDistanceGrowsWithTheBallAndShrinksBack) {
+    ball = &Load(R"({"objects": [{"name": "Ball", "layer": "Ball", "transform": {"position": [0, 1, 0]},
+       "components": [
+        {"type": "RigidBody", "mass": 1, "isKinematic": true, "useGravity": false},
+        {"type": "Collider", "shape": "sphere", "radius": 0.5},
+        {"type": "SnowballScaleController", "PlusVector": [0.5, 0.5, 0.5], "GrowthAmount": 1,
+         "_cameraDistanceRate": 200}]})" +
+                 std::string(kSnowGround) + Zone("Lava", "Lava", 40) + R"(,
+      {"name": "PlayerCam", "id": "player", "components": [{"type": "VirtualCamera"},
+        {"type": "CameraFollow", "followOffset": [0, 4.2, 10]}]},
+      {"name": "StartCam", "id": "start", "components": [{"type": "VirtualCamera"}]},
+      {"name": "EndCam", "id": "end", "components": [{"type": "VirtualCamera"}]},
+      {"name": "Cameras", "components": [{"type": "CameraController",
+        "_cameraDictionary": {"keyData": [0, 1, 2], "valueData": ["@player", "@start", "@end"]}}]}]})");
+    body = ball->Get<engine::RigidBody>();
+    auto* follow = world.FindObject("PlayerCam")->Get<engine::CameraFollow>();
+    const glm::vec3 start = follow->followOffset;
+    const auto distance = [&] { return glm::length(follow->followOffset); };
+    std::vector<float> sizes{Scale()};
+    std::vector<float> distances{distance()};
+    for (int second = 0; second < 2; ++second) {  // on snow: growing
+        Frames(60);
+        sizes.push_back(Scale());
+        distances.push_back(distance());
+    }
+    MoveTo(40);
+    for (int i = 0; i < 4; ++i) {  // in lava: shrinking to below the start size
+        Frames(15);
+        sizes.push_back(Scale());
+        distances.push_back(distance());
+    }
+    ASSERT_LT(sizes.back(), sizes.front());
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        SCOPED_TRACE("size " + std::to_string(sizes[i - 1]) + " -> " + std::to_string(sizes[i]));
+        ASSERT_NE(sizes[i], sizes[i - 1]);
+        EXPECT_EQ(sizes[i] > sizes[i - 1], distances[i] > distances[i - 1]);
+        EXPECT_GT(glm::dot(glm::normalize(follow->followOffset), glm::normalize(start)), 0.9999f);
+    }
+    EXPECT_LT(distances.back(), glm::length(start)) << "a ball below its start size is seen from closer";
+}
+
+class DurabilityTest : public BallTest {
+protected:
+    void SetUp() override {
+        BallTest::SetUp();
+        engine::Prefs::EraseAll();
+    }
+    void TearDown() override {
+        engine::Prefs::EraseAll();
+        BallTest::TearDown();
+    }
+    // A floating ball at `x` with a downhill force along -z and durability bought up to
+    // `level`; balls far apart share one world, so they all see the same physics steps.
+    engine::SceneObject& BuildAtLevel(int level, float x, const std::string& zones = "") {
+        GameData::SetSnowballDurabilityUpgradeLevel(level);
+        return Load(R"({"objects": [{"name": "Ball", "layer": "Ball", "transform": {"position": [)" +
+                    std::to_string(x) + R"(, 1, 0]},
+           "components": [
+            {"type": "RigidBody", "mass": 1, "isKinematic": false, "useGravity": false},
+            {"type": "Collider", "shape": "sphere", "radius": 0.5},
+            {"type": "SnowballMoveController", "DirectionSpeed": 10, "_yzVector": [0, 0, 2]},
+            {"type": "SnowballScaleController", "PlusVector": [0, 0, 0], "GrowthAmount": 1,
+             "_cameraDistanceRate": 100, "_hazardLossCutPerLevel": 0.1},
+            {"type": "GameControl"}]})" +
+                    zones + "]}");
+    }
+    static float Speed(const engine::SceneObject& b) {
+        return glm::length(b.Get<engine::RigidBody>()->Velocity());
+    }
+    static float Size(const engine::SceneObject& b) { return b.GetTransform().LocalScale().x; }
+};
+
+// Durability used to add mass that divided the downhill force: a paid upgrade that slowed the ball.
+TEST_F(DurabilityTest, DurabilityNeverSlowsTheBall) {
+    const int levels[] = {1, 2, 5, 10, 30};
+    std::vector<engine::SceneObject*> balls;
+    for (const int level : levels)
+        balls.push_back(&BuildAtLevel(level, 20.0f * static_cast<float>(balls.size())));
+    // Bought while the ball waits at the top: the same.
+    engine::SceneObject& boughtNow = BuildAtLevel(1, 20.0f * static_cast<float>(balls.size()));
+    for (int i = 0; i < 4; ++i) boughtNow.Get<SnowballMoveController>()->OnDurabilityUpgradeOccured();
+    balls.push_back(&boughtNow);
+    Frames(30);
+    const float baseSpeed = Speed(*balls[0]);
+    const float baseMass = balls[0]->Get<engine::RigidBody>()->Mass();
+    ASSERT_GT(baseSpeed, 0.0f);
+    for (std::size_t i = 1; i < balls.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(balls[i]->Get<engine::RigidBody>()->Mass(), baseMass)
+            << "durability still makes the ball heavier";
+        EXPECT_GE(Speed(*balls[i]), baseSpeed * (1.0f - 1e-4f));
+    }
+}
+
+TEST_F(DurabilityTest, EachDurabilityLevelLosesLessSizeInAHazard) {
+    const int levels[] = {1, 2, 5, 10};
+    std::vector<engine::SceneObject*> balls;
+    for (const int level : levels) {
+        const float x = 20.0f * static_cast<float>(balls.size());
+        balls.push_back(&BuildAtLevel(level, x, Zone("Lava" + std::to_string(level), "Lava", 0, x)));
+    }
+    // A purchase during the level counts at once: a level-1 ball bought up to level 2.
+    const float x = 20.0f * static_cast<float>(balls.size());
+    engine::SceneObject& boughtNow = BuildAtLevel(1, x, Zone("LavaBought", "Lava", 0, x));
+    boughtNow.Get<SnowballScaleController>()->AddDurabilityLevel();
+    Frames(6);
+    float previousLoss = 0.0f;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(levels[i]);
+        const float loss = 1.0f - Size(*balls[i]);
+        EXPECT_GT(loss, 0.0f);
+        if (i > 0) {
+            EXPECT_LT(loss, previousLoss);
+        }
+        previousLoss = loss;
+    }
+    EXPECT_NEAR(1.0f - Size(boughtNow), 1.0f - Size(*balls[1]), 1e-6f);
 }
 
 }  // namespace
