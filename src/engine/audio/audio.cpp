@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string_view>
 
@@ -73,12 +76,67 @@ struct StartedSound {
 };
 constexpr std::size_t kMaxUnloggedStarts = 256;  // without a world nobody logs them: keep the newest
 
+// A mono 16-bit PCM WAV file written as the frames come; the sizes go in at the end.
+class WavCapture {
+public:
+    bool Open(const std::filesystem::path& file) {
+        Close();
+        m_out.open(file, std::ios::binary | std::ios::trunc);
+        if (!m_out) {
+            std::cerr << "audio: cannot write the capture " << file << "\n";
+            return false;
+        }
+        m_frames = 0;
+        WriteHeader();
+        return static_cast<bool>(m_out);
+    }
+    void Append(const std::vector<float>& samples) {
+        if (!m_out.is_open()) return;
+        for (const float s : samples) {
+            const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+            Put(static_cast<std::uint16_t>(v), 2);
+        }
+        m_frames += samples.size();
+    }
+    bool Close() {
+        if (!m_out.is_open()) return true;
+        m_out.seekp(0);
+        WriteHeader();
+        const bool ok = static_cast<bool>(m_out);
+        m_out.close();
+        return ok && !m_out.fail();
+    }
+
+private:
+    void Put(std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) m_out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+    void WriteHeader() {
+        const auto data = static_cast<std::uint32_t>(m_frames * 2);
+        m_out.write("RIFF", 4);
+        Put(36 + data, 4);
+        m_out.write("WAVEfmt ", 8);
+        Put(16, 4);
+        Put(1, 2);  // PCM
+        Put(1, 2);  // mono
+        Put(AudioClip::kSampleRate, 4);
+        Put(AudioClip::kSampleRate * 2, 4);
+        Put(2, 2);
+        Put(16, 2);
+        m_out.write("data", 4);
+        Put(data, 4);
+    }
+    std::ofstream m_out;
+    std::size_t m_frames = 0;
+};
+
 struct AudioState {
     AudioState() { mixer.SetPeakCeiling(Audio::kOutputCeiling); }
     AudioMixer mixer;
     AudioDevice device;  // declared after the mixer: closed before the mixer it feeds is gone
     std::vector<float> lastFrame;
     std::vector<StartedSound> started;
+    WavCapture capture;
 };
 
 // A sound stopped in the frame it began was never heard (a pooled object that plays on
@@ -139,6 +197,7 @@ bool Audio::Install(World& world, AudioOutput output) {
         remainder = owed - frames;
         s.lastFrame.resize(static_cast<std::size_t>(frames));
         s.mixer.MixInto(s.lastFrame.data(), s.lastFrame.size());
+        s.capture.Append(s.lastFrame);
     });
     return false;
 }
@@ -153,10 +212,19 @@ const std::vector<float>& Audio::LastFrameOutput() {
 
 void Audio::Shutdown() {
     AudioState& state = State();
+    state.capture.Close();
     state.device.Close();
     state.mixer.StopAll();
     state.lastFrame.clear();
     state.started.clear();
+}
+
+bool Audio::StartCapture(const std::filesystem::path& wavFile) {
+    return State().capture.Open(wavFile);
+}
+
+bool Audio::StopCapture() {
+    return State().capture.Close();
 }
 
 }  // namespace engine

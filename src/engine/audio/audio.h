@@ -4,6 +4,7 @@
 // same code and keep sounds ending on time with the virtual clock.
 // Responsible for: opening and closing the device, the per-frame headless mixing, the
 // output ceiling, and the sound_played log record of every sound the game starts.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,15 @@ public:
     static bool HasDevice();
     // What the last headless frame mixed (empty with a device); for tests and checks.
     static const std::vector<float>& LastFrameOutput();
-    static void Shutdown();  // closes the device and stops every voice; call before SDL_Quit
+    static void Shutdown();  // closes the device, ends a capture and stops every voice; call before SDL_Quit
+
+    // Writes what headless frames mix from now on to a mono 16-bit WAV file at the mixer's rate,
+    // so a run can be listened to and its sounds' onsets compared with the log (sample n is
+    // heard at n / kSampleRate seconds after the capture began). False, with a message on
+    // stderr, when the file cannot be opened. With a device nothing is captured.
+    static bool StartCapture(const std::filesystem::path& wavFile);
+    // Completes the file's header; false when any write failed. True with no capture running.
+    static bool StopCapture();
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/audio/sound_player.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_module.h"
@@ -214,6 +218,50 @@ TEST_F(SoundPlayerTest, TheGameMixNeverPassesMinusOneDbfs) {
     }
     EXPECT_GT(peak, 0.5f);
     EXPECT_LE(peak, Audio::kOutputCeiling);
+}
+
+// The capture of a headless run holds every mixed sample, and a sound begins in it at the
+// time its sound_played record gives.
+TEST_F(SoundPlayerTest, TheCaptureHoldsTheMixWithEachSoundAtItsLoggedTime) {
+    const std::filesystem::path wav =
+        std::filesystem::temp_directory_path() / ("capture_" + std::to_string(getpid()) + ".wav");
+    std::vector<json> played;
+    EventLog::SetListener([&](const json& record) {
+        if (record.value("event", "") == "sound_played") played.push_back(record);
+    });
+    m_world.Frame(kFrame);  // the capture starts at a frame's end, as a run would start it
+    const double startSeconds = m_world.GetClock().GameSeconds();
+    ASSERT_TRUE(Audio::StartCapture(wav));
+    std::size_t mixed = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 12) Audio::PlayClip("Sounds/Coin.json", AudioBus::Sound);
+        m_world.Frame(kFrame);
+        mixed += Audio::LastFrameOutput().size();
+    }
+    EXPECT_TRUE(Audio::StopCapture());
+    EventLog::SetListener(nullptr);
+    ASSERT_EQ(played.size(), 1u);
+
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                          bytes[at + 3] << 24);
+    };
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(24), static_cast<std::uint32_t>(AudioClip::kSampleRate));
+    ASSERT_EQ(u32(40), mixed * 2);  // every mixed sample, 16 bits each
+    ASSERT_EQ(bytes.size(), 44 + mixed * 2);
+    std::size_t onset = 0;
+    while (onset < mixed && bytes[44 + 2 * onset] == 0 && bytes[45 + 2 * onset] == 0) ++onset;
+    ASSERT_LT(onset, mixed) << "the capture is silent";
+    // The frame that starts a sound mixes its first samples: the onset is within that frame.
+    const double onsetSeconds = startSeconds + static_cast<double>(onset) / AudioClip::kSampleRate;
+    const double loggedSeconds = played[0]["t"].get<double>();
+    EXPECT_LE(onsetSeconds, loggedSeconds + 1e-3);
+    EXPECT_GT(onsetSeconds, loggedSeconds - kFrame - 1e-3);
 }
 
 TEST(AudioOutput, ASilentDriverFallsBackToMixingEachFrame) {
