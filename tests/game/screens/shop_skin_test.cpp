@@ -2,11 +2,14 @@
 // closing mid-purchase and selecting skins, on a small inline scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_module.h"
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -154,6 +157,33 @@ TEST_F(SkinShopTest, TheLastLockedSkinOpensAtOnceAndBothShopButtonsGo) {
     const auto unlocked = world->Events("skin_unlocked");
     ASSERT_EQ(unlocked.size(), 1u);
     EXPECT_EQ(unlocked[0]["index"], 4);
+}
+
+// The jingle sounds with the unlock, once, and not for a click that buys nothing.
+TEST_F(SkinShopTest, AnUnlockPlaysTheJingleInItsFrame) {
+    Build(3);
+    engine::RegisterAudioModule();
+    // The shop's world reads a scratch assets folder: give it the game's jingle.
+    std::ifstream jingle(std::string(SNOWROLL_ASSETS) + "/Sounds/Unlock.json");
+    world->WriteAsset("Sounds/Unlock.json", nlohmann::json::parse(jingle));
+    engine::Audio::Install(world->World(), engine::AudioOutput::Headless);
+    GameData::SetCurrency(499);  // one short of the first price
+    shop->Open();
+    ButtonOf("openButton").Click();
+    world->Step();
+    EXPECT_TRUE(world->Events("sound_played").empty());
+    GameData::SetCurrency(500);
+    ButtonOf("openButton").Click();
+    world->StepSeconds(8.0);
+    const auto unlocked = world->Events("skin_unlocked");
+    ASSERT_EQ(unlocked.size(), 1u);
+    std::vector<nlohmann::json> jingles;
+    for (const auto& r : world->Events("sound_played")) {
+        if (r["clip"] == "Sounds/Unlock.json") jingles.push_back(r);
+    }
+    engine::Audio::Shutdown();
+    ASSERT_EQ(jingles.size(), 1u);
+    EXPECT_EQ(jingles[0]["frame"], unlocked[0]["frame"]);
 }
 
 TEST_F(SkinShopTest, TenHopsEachOnAnotherSkinOverFiveAndAQuarterSecondsUnlockTheLastOne) {
