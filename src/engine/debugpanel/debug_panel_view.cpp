@@ -15,6 +15,12 @@ namespace engine {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The panel's shaders follow the game's: GL 3.3 core on the desktop, GL ES 3.0 in the browser.
+#ifdef SNOWROLL_GLES
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
 constexpr float kBaseFontPixels = 15.0f;
 constexpr float kReferenceHeight = 960.0f;  // the default portrait window
 
@@ -43,7 +49,7 @@ DebugPanelView::DebugPanelView(SDL_Window* window, void* glContext, DebugPanel& 
         io.FontGlobalScale = m_scale;
     ImGui::StyleColorsDark();
     ImGui::GetStyle().ScaleAllSizes(m_scale);
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
         ImGui::DestroyContext(m_context);
         throw std::runtime_error("the debug panel could not start its drawing back ends");
     }

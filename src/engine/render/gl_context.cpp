@@ -21,6 +21,10 @@ namespace {
 void KeepDriverLoaded() {
     static const char* const kDriverLibraries[] = {"swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
                                                    "libgallium_dri.so", "libLLVM-15.so.1"};
+#ifdef __EMSCRIPTEN__
+    (void)kDriverLibraries;  // the browser's GL is no library of ours to keep mapped
+    return;
+#else
     static bool done = false;
     if (done) return;
     done = true;
@@ -32,7 +36,19 @@ void KeepDriverLoaded() {
             dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
         dlclose(handle);
     }
+#endif
 }
+
+// What the shaders are written for: GL 3.3 core on the desktop, GL ES 3.0 (WebGL 2) in the browser.
+#ifdef SNOWROLL_GLES
+constexpr int kGlMinorVersion = 0;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr const char* kGlName = "OpenGL ES 3.0";
+#else
+constexpr int kGlMinorVersion = 3;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr const char* kGlName = "OpenGL 3.3 core";
+#endif
 
 }  // namespace
 
@@ -43,8 +59,8 @@ GlContext::GlContext(const Options& options) {
         throw std::runtime_error(std::string("SDL video could not start: ") + SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -65,7 +81,7 @@ GlContext::GlContext(const Options& options) {
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
-        std::string message = std::string("OpenGL 3.3 core context could not be created: ") + SDL_GetError();
+        std::string message = std::string(kGlName) + " context could not be created: " + SDL_GetError();
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(message);
