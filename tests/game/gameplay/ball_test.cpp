@@ -402,4 +402,21 @@ TEST_F(DurabilityTest, EachDurabilityLevelLosesLessSizeInAHazard) {
     EXPECT_NEAR(1.0f - Size(boughtNow), 1.0f - Size(*balls[1]), 1e-6f);
 }
 
+TEST_F(DurabilityTest, AHazardLossCutOutsideZeroToOneIsReportedAndIgnored) {
+    for (const char* cut : {"1.0", "-0.2", "7"}) {
+        SCOPED_TRACE(cut);
+        GameData::SetSnowballDurabilityUpgradeLevel(10);
+        testing::internal::CaptureStderr();
+        engine::SceneObject& bad = Load(R"({"objects": [{"name": "Ball", "layer": "Ball",
+           "components": [{"type": "SnowballScaleController", "_hazardLossCutPerLevel": )" +
+                                        std::string(cut) + "}]}]}");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("/Ball: SnowballScaleController._hazardLossCutPerLevel"), std::string::npos)
+            << err;
+        EXPECT_EQ(bad.Get<SnowballScaleController>()->HazardLossFactor(), 1.0f);
+        world.Destroy(bad);
+        Frames(1);
+    }
+}
+
 }  // namespace
