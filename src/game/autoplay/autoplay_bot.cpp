@@ -19,7 +19,14 @@ namespace {
 constexpr double kStartDelaySeconds = 2.5;  // the fade in front of a new level has cleared by then
 constexpr float kLookAheadMeters = 32.0f;
 constexpr float kMarginMeters = 1.0f;
-constexpr float kMaxVelocityChangePerFrame = 1.2f;
+// Sideways velocity change the bot asks for per second of play, 1.2 units/s a frame at
+// 60 frames a second: a per-frame limit would leave a 10 fps bot weaker than the wind.
+constexpr float kMaxVelocityChangePerSecond = 72.0f;
+// Lifting the finger and putting it down again each take a frame at 60 frames a second;
+// a longer frame has time for both and still steers with what it has left.
+constexpr double kLiftSeconds = 1.0 / 60.0;
+constexpr double kPressSeconds = 1.0 / 60.0;
+constexpr double kHandSlackSeconds = 1e-4;  // frame times are float: 1/60 s leaves a crumb
 constexpr float kLaneChangeSpeed = 6.0f;    // sideways speed the steering reaches, units/s
 constexpr float kMinForwardSpeed = 4.0f;    // below this the ball is taken to be this fast
 constexpr int kBallSearchEveryFrames = 15;  // while no ball is known: a ball not in a built level
@@ -169,23 +176,69 @@ void AutoplayBot::Steer(SnowballMoveController& ball) {
     const std::optional<float> lane = m_hand.LaneToSteer(chosen, engine::Time::GameSeconds());
     if (!lane) return;  // nothing seen long enough ago to have reacted to yet
     const float wantedVelocityX = std::clamp(1.8f * (*lane - position.x), -7.0f, 7.0f);
-    const float change = std::clamp(wantedVelocityX - body->Velocity().x, -kMaxVelocityChangePerFrame,
-                                    kMaxVelocityChangePerFrame);
+    const float maxChange = kMaxVelocityChangePerSecond * engine::Time::DeltaSeconds();
+    const float change = std::clamp(wantedVelocityX - body->Velocity().x, -maxChange, maxChange);
     const float width = static_cast<float>(std::max(1, engine::Screen::Width()));
     const float dxPixels =
         DragForVelocityChange(change, ball.GetDirectionSpeed()) * width * m_hand.DragScale();
     if (std::abs(dxPixels) < 0.5f) return;
-    if (!m_pressed) {
-        Press({width * 0.5f, engine::Screen::Height() * 0.7f});
-        MoveTo(m_finger + glm::vec2(0.0f, -20.0f));  // begins the stroke; its first movement steers by 0
-        return;
+    DragFinger(dxPixels, engine::Time::UnscaledDeltaSeconds());
+}
+
+std::vector<engine::PointerSample> AutoplayBot::PlanDrag(glm::vec2 finger, bool pressed, float dxPixels,
+                                                         double handSeconds, glm::vec2 screenPixels) {
+    std::vector<engine::PointerSample> samples;
+    auto add = [&](engine::PointerKind kind, glm::vec2 pixels) {
+        finger = pixels;
+        samples.push_back({kind, 0, pixels});
+    };
+    const float leftEdge = screenPixels.x * 0.08f;
+    const float rightEdge = screenPixels.x * 0.92f;
+    // Each pass presses or lifts, which costs hand time, or moves and ends: the loop ends.
+    while (handSeconds > kHandSlackSeconds) {
+        if (!pressed) {
+            add(engine::PointerKind::Down, {screenPixels.x * 0.5f, screenPixels.y * 0.7f});
+            // Begins the stroke; its first movement steers by 0.
+            add(engine::PointerKind::Move, finger + glm::vec2(0.0f, -20.0f));
+            pressed = true;
+            handSeconds -= kPressSeconds;
+            continue;
+        }
+        const float next = finger.x + dxPixels;
+        if (next >= leftEdge && next <= rightEdge) {
+            add(engine::PointerKind::Move, {next, finger.y});
+            break;
+        }
+        // Out of room. With time to put the finger down again this frame, use the room left
+        // first; otherwise the stroke ends here and the move waits for a fresh one.
+        if (handSeconds > kLiftSeconds + kPressSeconds + kHandSlackSeconds) {
+            const float edge = std::clamp(next, leftEdge, rightEdge);
+            dxPixels -= edge - finger.x;
+            add(engine::PointerKind::Move, {edge, finger.y});
+        }
+        add(engine::PointerKind::Up, finger);
+        pressed = false;
+        handSeconds -= kLiftSeconds;
     }
-    const float next = m_finger.x + dxPixels;
-    if (next < width * 0.08f || next > width * 0.92f) {
-        Release();  // out of room: lift the finger and start a fresh stroke next frame
-        return;
+    return samples;
+}
+
+void AutoplayBot::DragFinger(float dxPixels, double handSeconds) {
+    const glm::vec2 screen(static_cast<float>(std::max(1, engine::Screen::Width())),
+                           static_cast<float>(engine::Screen::Height()));
+    for (const engine::PointerSample& sample : PlanDrag(m_finger, m_pressed, dxPixels, handSeconds, screen)) {
+        switch (sample.kind) {
+            case engine::PointerKind::Down:
+                Press(sample.windowPixels);
+                break;
+            case engine::PointerKind::Move:
+                MoveTo(sample.windowPixels);
+                break;
+            case engine::PointerKind::Up:
+                Release();
+                break;
+        }
     }
-    MoveTo({next, m_finger.y});
 }
 
 void AutoplayBot::CollectHazards() {

@@ -2,7 +2,8 @@
 // Plays the game like a person, through the real input path: presses and drags go to
 // the pointer router as window-pixel samples, exactly as a mouse would send them.
 // Responsible for: the first drag that starts a level, steering drags that keep the
-// ball away from lava, fire and obstacles and on the snow towards the finish, and
+// ball away from lava, fire and obstacles and on the snow towards the finish (as strongly
+// per second at any frame rate, with as many finger strokes as a long frame needs), and
 // counting finished levels (the result screens advance or retry on their own timers).
 // How well it steers is its skill (see BotHand). What it looks up in the scene is kept
 // as handles and looked up again only when a level is rebuilt, so a frame costs little.
@@ -14,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/pointer_router.h"
 #include "game/autoplay/autoplay_shopper.h"
 #include "game/autoplay/bot_hand.h"
 
@@ -43,6 +45,13 @@ public:
     // The horizontal pointer movement (in screen widths) that changes the ball's sideways
     // speed by `deltaVelocityX` with steering gain `directionSpeed` in one physics step.
     static float DragForVelocityChange(float deltaVelocityX, int directionSpeed);
+    // The pointer samples that move a finger at `finger` (`pressed` or lifted) `dxPixels`
+    // sideways in a frame that gives the hand `handSeconds`, on a screen of `screenPixels`.
+    // Steering stays within 8 % of the screen's edges; a move past that lifts the finger and,
+    // when the frame leaves time to press again (a frame at 60 fps does not), goes on from
+    // the centre. A new stroke's first movement does not steer.
+    static std::vector<engine::PointerSample> PlanDrag(glm::vec2 finger, bool pressed, float dxPixels,
+                                                       double handSeconds, glm::vec2 screenPixels);
 
     int LevelsEnded() const { return m_levelsEnded; }
     // Before the first frame: how well to play; `seed` feeds the skill's noise (draw it from
@@ -59,6 +68,7 @@ private:
     void OnLevelCompleted(bool success);
     void StartLevel(SnowballMoveController& ball);
     void Steer(SnowballMoveController& ball);
+    void DragFinger(float dxPixels, double handSeconds);  // sends this frame's PlanDrag samples
     void CollectHazards();
     // The level's ball, from the handle kept since the level was built; searched for again
     // only when the level changes, or now and then while there is none.

@@ -91,10 +91,11 @@ TEST_F(FrameRateRunTest, AnUnsteeredBallEndsLevelOneAtTheSameTimeAtAnyFrameRate)
 }
 
 // The bot steers once a frame and the finish crowd scatters differently, so its runs drift
-// apart more; a ball pushed once a frame took a third longer at 30 fps and lost at 10.
+// apart more; a ball pushed once a frame took a third longer at 30 fps and lost at 10, and
+// a bot that asked for a fixed change a frame lost the wind and fire of the third level at 10.
 TEST_F(FrameRateRunTest, TheBotWinsTheSameLevelsAtAnyFrameRate) {
-    const auto runs = PlayAtEveryStep("careful", 2);
-    ExpectSameGame(runs, 2, 0.12);
+    const auto runs = PlayAtEveryStep("careful", 3);
+    ExpectSameGame(runs, 3, 0.12);
     for (const LevelResult& level : runs.front()) EXPECT_TRUE(level.success) << level.name;
 }
 
