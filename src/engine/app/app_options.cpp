@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/app/command_line_error.h"
+#include "engine/core/decimal.h"
 
 namespace engine {
 namespace {
@@ -22,40 +23,6 @@ constexpr int kMaxWindowSide = 16384;
     throw CommandLineError(std::string(option) + ": expected " + std::string(expected) + ", got \"" +
                            std::string(got) + "\"");
 }
-
-// libc++ before 17 has no floating-point from_chars. The fallback accepts exactly the plain
-// decimal form ("-1.5e3", ".5", "2.") and reads it with strtod, whose C library here keeps
-// '.' as the decimal point whatever the locale; "+1", " 1", "0x1" and "1e" stay errors.
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
-bool IsPlainDecimal(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return i == text.size();
-}
-
-std::optional<double> ReadDecimal(std::string_view text) {
-    if (!IsPlainDecimal(text)) return std::nullopt;
-    const std::string copy(text);  // strtod needs the terminating NUL
-    errno = 0;
-    const double value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE) return std::nullopt;
-    return value;
-}
-#endif
 
 template <class T>
 std::optional<T> ToInteger(std::string_view text) {
@@ -74,19 +41,10 @@ T ParseInteger(std::string_view option, std::string_view text, T minimum, std::s
 }
 
 double ParseSeconds(std::string_view option, std::string_view text) {
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
-    const std::optional<double> read = ReadDecimal(text);
-    const double value = read.value_or(0.0);
-    if (!read || !std::isfinite(value) || value < 0.0)
+    const std::optional<double> value = ParseDecimal(text);
+    if (!value || !std::isfinite(*value) || *value < 0.0)
         Fail(option, "a number of seconds of at least 0", text);
-#else
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0)
-        Fail(option, "a number of seconds of at least 0", text);
-#endif
-    return value;
+    return *value;
 }
 
 bool EndsWithPng(std::string_view file) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/decimal.h"
+
 namespace engine {
 
 namespace {
@@ -18,54 +20,13 @@ struct Style {
     std::vector<float> sizes;
 };
 
-// libc++ before 17 has no floating-point from_chars. The fallback accepts exactly the plain
-// decimal form ("-1.5e3", ".5", "2.") and reads it with strtod, whose C library here keeps
-// '.' as the decimal point whatever the locale; "+1", " 1", "0x1" and "1e" stay errors.
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
-bool IsPlainDecimal(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return i == text.size();
-}
-
-std::optional<double> ReadDecimal(std::string_view text) {
-    if (!IsPlainDecimal(text)) return std::nullopt;
-    const std::string copy(text);  // strtod needs the terminating NUL
-    errno = 0;
-    const double value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE) return std::nullopt;
-    return value;
-}
-#endif
-
 std::optional<float> ParseSize(std::string_view value) {
     if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
-    const std::optional<double> read = ReadDecimal(value);
-    const float size = static_cast<float>(read.value_or(0.0));
-    if (!read || !(size > 0.0f) || !std::isfinite(size)) return std::nullopt;
-#else
-    float size = 0.0f;
-    const char* end = value.data() + value.size();
-    const auto result = std::from_chars(value.data(), end, size);
+    const std::optional<double> read = ParseDecimal(value);
     // "inf" reads as a number too, but no font can be laid out at an infinite size.
-    if (result.ec != std::errc() || result.ptr != end || !(size > 0.0f) || !std::isfinite(size))
-        return std::nullopt;
-#endif
+    if (!read || !std::isfinite(*read)) return std::nullopt;
+    const float size = static_cast<float>(*read);
+    if (!(size > 0.0f) || !std::isfinite(size)) return std::nullopt;
     return size;
 }
 
