@@ -40,6 +40,10 @@ struct FreeCase {
     Spans free;
 };
 
+void PrintTo(const FreeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LaneMapFree : public GameplayFixture, public ::testing::WithParamInterface<FreeCase> {};
 
 TEST_P(LaneMapFree, HazardsCutTheGroundAcrossTheLane) {

@@ -124,6 +124,11 @@ struct Fault {
     const char* line;  // a line of the report that must be there, in full or up to its end
 };
 
+// Test listings show the fault's name instead of the record's bytes.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
 const Fault kFaults[] = {
     {"unknown field", "Levels/Level_Meadow.json",
      [](json& l) { MeadowRoot(l)["children"][5]["components"][0]["_cameraDictionry"] = json::object(); }, 1,
