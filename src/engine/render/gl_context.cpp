@@ -81,7 +81,10 @@ GlContext::GlContext(const Options& options) {
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
-        std::string message = std::string(kGlName) + " context could not be created: " + SDL_GetError();
+        // Appended piece by piece: GCC 12 at -O2 sees a false overflow in a chain of temporaries.
+        std::string message = kGlName;
+        message += " context could not be created: ";
+        message += SDL_GetError();
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(message);
