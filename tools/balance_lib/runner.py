@@ -19,7 +19,7 @@ from . import run_log
 
 
 @dataclass(frozen=True)
-class RunSpec:
+class PlannedRun:
     skill: str
     level: int        # 1-based position in the playing order
     level_name: str
@@ -32,9 +32,9 @@ def write_prefs(path, level):
                                      indent=2, sort_keys=True) + "\n")
 
 
-def game_args(game, spec, prefs, log, max_frames):
-    return [str(game), "--headless", "--autoplay", "--levels", "1", "--bot-skill", spec.skill,
-            "--seed", str(spec.seed), "--prefs", str(prefs), "--log", str(log), "--frames", str(max_frames)]
+def game_args(game, plan, prefs, log, max_frames):
+    return [str(game), "--headless", "--autoplay", "--levels", "1", "--bot-skill", plan.skill,
+            "--seed", str(plan.seed), "--prefs", str(prefs), "--log", str(log), "--frames", str(max_frames)]
 
 
 class _LiveGames:
@@ -73,20 +73,20 @@ def _kill_group(process):
         pass
 
 
-def run_one(game, spec, timeout_seconds, max_frames, keep_dir=None):
+def run_one(game, plan, timeout_seconds, max_frames, keep_dir=None):
     """Plays one level and reads its log; a crash, a failure exit or a timeout is recorded
     as the run's outcome with the reason, never raised."""
     work = Path(tempfile.mkdtemp(prefix="snowroll_balance_"))
     try:
         prefs = work / "prefs.json"
         log = work / "events.jsonl"
-        write_prefs(prefs, spec.level)
+        write_prefs(prefs, plan.level)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        result = run_log.RunResult(spec.skill, spec.level, spec.level_name, spec.seed, "pending")
+        result = run_log.RunResult(plan.skill, plan.level, plan.level_name, plan.seed, "pending")
         started = time.monotonic()
         with open(work / "stderr.txt", "wb") as err:
             # A group of its own, so a timeout takes any helper process down with the game.
-            process = subprocess.Popen(game_args(game, spec, prefs, log, max_frames), stdout=subprocess.DEVNULL,
+            process = subprocess.Popen(game_args(game, plan, prefs, log, max_frames), stdout=subprocess.DEVNULL,
                                        stderr=err, env=env, start_new_session=True)
             _live.add(process)
             try:
@@ -108,7 +108,7 @@ def run_one(game, spec, timeout_seconds, max_frames, keep_dir=None):
             result.detail = f"{reason}: {tail[0][:200]}".rstrip(": ")
         run_log.analyse(result, run_log.read_records(log))
         if keep_dir is not None:
-            name = f"{spec.skill}_L{spec.level}_s{spec.seed}"
+            name = f"{plan.skill}_L{plan.level}_s{plan.seed}"
             shutil.copy(log, Path(keep_dir) / f"{name}.jsonl") if log.exists() else None
         return result
     finally:
@@ -141,20 +141,20 @@ class Progress:
             self.stream.flush()
 
 
-def run_all(game, specs, jobs, timeout_seconds, max_frames, progress=None, keep_dir=None):
-    """Every run of `specs`, `jobs` at a time; the results in the order of `specs`."""
-    results = [None] * len(specs)
+def run_all(game, plans, jobs, timeout_seconds, max_frames, progress=None, keep_dir=None):
+    """Every run of `plans`, `jobs` at a time; the results in the order of `plans`."""
+    results = [None] * len(plans)
     pool = ThreadPoolExecutor(max_workers=max(1, jobs))
-    futures = {pool.submit(run_one, game, spec, timeout_seconds, max_frames, keep_dir): i
-               for i, spec in enumerate(specs)}
+    futures = {pool.submit(run_one, game, plan, timeout_seconds, max_frames, keep_dir): i
+               for i, plan in enumerate(plans)}
     try:
         for future in as_completed(futures):
             i = futures[future]
             try:
                 results[i] = future.result()
             except Exception as error:  # a fault of the tool itself must not lose the other runs
-                spec = specs[i]
-                results[i] = run_log.RunResult(spec.skill, spec.level, spec.level_name, spec.seed, "crash",
+                plan = plans[i]
+                results[i] = run_log.RunResult(plan.skill, plan.level, plan.level_name, plan.seed, "crash",
                                                detail=f"the run could not be started: {error}")
             if progress:
                 progress.step(results[i].outcome)
