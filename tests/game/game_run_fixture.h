@@ -100,6 +100,16 @@ public:
         return records;
     }
 
+    // The records of one event, in log order.
+    static std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& records,
+                                             const std::string& name) {
+        std::vector<nlohmann::json> out;
+        for (const nlohmann::json& r : records) {
+            if (r["event"] == name) out.push_back(r);
+        }
+        return out;
+    }
+
     // The records of a log still being written: a last line without its newline is left out.
     static std::vector<nlohmann::json> ReadCompleteLines(const std::filesystem::path& file) {
         std::vector<nlohmann::json> records;

@@ -48,17 +48,9 @@ protected:
     fs::path Log(std::size_t i) const { return dir / ("log" + std::to_string(i) + ".jsonl"); }
 };
 
-std::vector<json> Named(const std::vector<json>& records, const std::string& name) {
-    std::vector<json> out;
-    for (const json& r : records) {
-        if (r["event"] == name) out.push_back(r);
-    }
-    return out;
-}
-
 // The finger's path: every pointer sample the bot sent, in order.
 std::vector<json> PointerPath(const std::vector<json>& records) {
-    return Named(records, "autoplay_pointer");
+    return GameRunFixture::Named(records, "autoplay_pointer");
 }
 
 // The log without what names this run's own files.
@@ -91,10 +83,11 @@ TEST_F(BotSkillRunTest, EachSkillIsLoggedAndSteersAsItShould) {
         SCOPED_TRACE("skill \"" + c.skill + "\"");
         const BotRun& run = runs[i];
         ASSERT_EQ(run.exitCode, 0) << ReadText(dir / ("stderr" + std::to_string(i) + ".txt"));
-        const std::vector<json> started = Named(run.records, "autoplay_started");
+        const std::vector<json> started = GameRunFixture::Named(run.records, "autoplay_started");
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0]["bot_skill"], c.logged);
-        EXPECT_EQ(Named(run.records, "level_completed").size(), 1u) << "the level was not played to its end";
+        EXPECT_EQ(GameRunFixture::Named(run.records, "level_completed").size(), 1u)
+            << "the level was not played to its end";
 
         const std::vector<json> path = PointerPath(run.records);
         ASSERT_FALSE(path.empty()) << "not even the stroke that starts the run";
@@ -121,15 +114,16 @@ TEST_F(BotSkillRunTest, AfterAWinItCollectsTheRewardAndPlaysTheNextLevelsBall) {
     const std::vector<BotRun> runs = Play({{"careful", 5}}, 2);
     ASSERT_EQ(runs[0].exitCode, 0);
     const std::vector<json>& records = runs[0].records;
-    const std::vector<json> completed = Named(records, "level_completed");
+    const std::vector<json> completed = GameRunFixture::Named(records, "level_completed");
     ASSERT_EQ(completed.size(), 2u);
     ASSERT_EQ(completed[0]["success"], true) << "the careful bot no longer wins level 1 with this seed";
-    EXPECT_EQ(Named(records, "reward_collected").size(), 1u)
+    EXPECT_EQ(GameRunFixture::Named(records, "reward_collected").size(), 1u)
         << "the win panel's collect button was not tapped";
-    const std::vector<json> built = Named(records, "level_built");
+    const std::vector<json> built = GameRunFixture::Named(records, "level_built");
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[1]["level"], 2);
-    EXPECT_EQ(Named(records, "autoplay_hazards").size(), 2u) << "the second level's ball was not taken up";
+    EXPECT_EQ(GameRunFixture::Named(records, "autoplay_hazards").size(), 2u)
+        << "the second level's ball was not taken up";
     const int secondBuilt = built[1]["frame"];
     const double startX = PointerPath(records).front()["x"].get<double>();
     bool steeredThere = false;

@@ -14,13 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<json> Named(const std::vector<json>& records, const std::string& name) {
-    std::vector<json> out;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(out),
-                 [&name](const json& r) { return r["event"] == name; });
-    return out;
-}
-
 class WatchRunTest : public GameRunFixture {
 protected:
     // Moves the first object named `name` anywhere under the level's root.

@@ -13,16 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<json> Named(const std::vector<json>& records, const std::string& name) {
-    std::vector<json> out;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(out),
-                 [&name](const json& r) { return r["event"] == name; });
-    return out;
-}
-
 std::vector<json> Played(const std::vector<json>& records, const std::string& clip) {
     std::vector<json> out;
-    for (const json& r : Named(records, "sound_played")) {
+    for (const json& r : GameRunFixture::Named(records, "sound_played")) {
         if (r["clip"] == clip) out.push_back(r);
     }
     return out;
@@ -56,8 +49,8 @@ TEST_F(SoundRunTest, AWonLevelIsHeardAtTheMomentsItsLogRecords) {
                    log.string(), "--prefs", (dir / "prefs.json").string()});
     ASSERT_GT(game, 0);
     const bool collected = WatchLog(game, log, [](const std::vector<json>& records) {
-        const std::vector<json> landed = Named(records, "coin_landed");
-        const std::vector<json> reward = Named(records, "reward_collected");
+        const std::vector<json> landed = GameRunFixture::Named(records, "coin_landed");
+        const std::vector<json> reward = GameRunFixture::Named(records, "reward_collected");
         // The tick of the last coin is written at the end of its frame, after the coin.
         return !reward.empty() && static_cast<int>(landed.size()) == reward[0]["coins"].get<int>() &&
                Played(records, "Sounds/Coin.json").size() >= landed.size();
@@ -75,25 +68,25 @@ TEST_F(SoundRunTest, AWonLevelIsHeardAtTheMomentsItsLogRecords) {
     EXPECT_LE(music[0]["frame"].get<long>(), 2);
 
     // A tick per coin, each in the frame its coin landed.
-    const std::vector<json> landed = Named(records, "coin_landed");
+    const std::vector<json> landed = GameRunFixture::Named(records, "coin_landed");
     ASSERT_FALSE(landed.empty());
     EXPECT_EQ(Frames(Played(records, "Sounds/Coin.json")), Frames(landed));
 
     // One click: the collect tap; the drags that steer the ball are on no button.
-    const std::vector<json> reward = Named(records, "reward_collected");
+    const std::vector<json> reward = GameRunFixture::Named(records, "reward_collected");
     ASSERT_EQ(reward.size(), 1u);
     EXPECT_EQ(Frames(Played(records, "Sounds/Click.json")), Frames(reward));
 
     // The cheer as the ball crosses the finish and the fanfare with the win, once each.
     std::vector<json> finish;
-    for (const json& zone : Named(records, "zone_entered")) {
+    for (const json& zone : GameRunFixture::Named(records, "zone_entered")) {
         if (zone["tag"] == "Finish") finish.push_back(zone);
     }
     ASSERT_FALSE(finish.empty());
     const std::vector<json> cheer = Played(records, "Sounds/Cheer.json");
     ASSERT_EQ(cheer.size(), 1u);
     EXPECT_EQ(cheer[0]["frame"], finish[0]["frame"]);
-    const std::vector<json> completed = Named(records, "level_completed");
+    const std::vector<json> completed = GameRunFixture::Named(records, "level_completed");
     ASSERT_EQ(completed.size(), 1u);
     ASSERT_EQ(completed[0]["success"], true);
     EXPECT_EQ(Frames(Played(records, "Sounds/GameFanfare.json")), Frames(completed));
@@ -104,7 +97,7 @@ TEST_F(SoundRunTest, AWonLevelIsHeardAtTheMomentsItsLogRecords) {
     for (const auto& [tag, clip] : hazards) {
         SCOPED_TRACE(tag);
         std::vector<long> entered;
-        for (const json& zone : Named(records, "zone_entered")) {
+        for (const json& zone : GameRunFixture::Named(records, "zone_entered")) {
             if (zone["tag"] == tag) entered.push_back(zone["frame"].get<long>());
         }
         for (const long frame : Frames(Played(records, clip))) {
@@ -112,7 +105,7 @@ TEST_F(SoundRunTest, AWonLevelIsHeardAtTheMomentsItsLogRecords) {
         }
         EXPECT_EQ(Played(records, clip).empty(), entered.empty());
     }
-    for (const json& sound : Named(records, "sound_played")) EXPECT_EQ(sound["muted"], false);
+    for (const json& sound : GameRunFixture::Named(records, "sound_played")) EXPECT_EQ(sound["muted"], false);
 }
 
 }  // namespace
