@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/data/data_error.h"
+#include "engine/device/keys.h"
 
 namespace engine {
 namespace {
@@ -62,14 +63,59 @@ double ReadNumber(const nlohmann::json& record, const char* key, const std::stri
     return it->get<double>();
 }
 
-ReplayScript::Kind ReadKind(const nlohmann::json& record, const std::string& file, int line) {
+struct TypeName {
+    const char* type;
+    ReplayScript::Kind kind;
+};
+
+constexpr TypeName kTypes[] = {
+    {"down", ReplayScript::Kind::Down},       {"move", ReplayScript::Kind::Move},
+    {"up", ReplayScript::Kind::Up},           {"key_down", ReplayScript::Kind::KeyDown},
+    {"key_up", ReplayScript::Kind::KeyUp},    {"button_down", ReplayScript::Kind::KeyDown},
+    {"button_up", ReplayScript::Kind::KeyUp}, {"stick", ReplayScript::Kind::Stick},
+};
+
+const TypeName& ReadType(const nlohmann::json& record, const std::string& file, int line) {
     const auto it = record.find("type");
     if (it == record.end()) Fail(file, line, "missing \"type\"");
     const std::string type = it->is_string() ? it->get<std::string>() : "";
-    if (type == "down") return ReplayScript::Kind::Down;
-    if (type == "move") return ReplayScript::Kind::Move;
-    if (type == "up") return ReplayScript::Kind::Up;
-    Fail(file, line, "\"type\": expected \"down\", \"move\" or \"up\", got " + it->dump());
+    for (const TypeName& known : kTypes) {
+        if (type == known.type) return known;
+    }
+    Fail(file, line,
+         "\"type\": expected \"down\", \"move\" or \"up\" for a pointer, \"key_down\" or \"key_up\", "
+         "\"button_down\" or \"button_up\" for a gamepad, or \"stick\", got " +
+             it->dump());
+}
+
+constexpr std::size_t kMaxKeyNameLength = 32;
+
+// A key as SDL names it; the game reacts to a few, but any name a keyboard has may be replayed.
+std::string ReadKeyName(const nlohmann::json& record, const std::string& file, int line) {
+    const auto it = record.find("key");
+    if (it == record.end()) Fail(file, line, "missing \"key\"");
+    if (!it->is_string() || it->get<std::string>().empty() ||
+        it->get<std::string>().size() > kMaxKeyNameLength)
+        Fail(file, line, "\"key\": expected a key name such as \"Left\" or \"Return\", got " + it->dump());
+    return it->get<std::string>();
+}
+
+std::string ReadButtonName(const nlohmann::json& record, const std::string& file, int line) {
+    const auto it = record.find("button");
+    if (it == record.end()) Fail(file, line, "missing \"button\"");
+    const std::string name = it->is_string() ? "Pad" + it->get<std::string>() : "";
+    if (!Keys::IsPadButton(name))
+        Fail(file, line,
+             "\"button\": expected A, B, X, Y, Start, Back, Left, Right, Up, Down, L1 or R1, got " +
+                 it->dump());
+    return name;
+}
+
+float ReadStickAxis(const nlohmann::json& record, const char* key, const std::string& file, int line) {
+    const double value = ReadNumber(record, key, file, line);
+    if (value < -1.0 || value > 1.0)
+        Fail(file, line, std::string("\"") + key + "\": expected -1 to 1, got " + record[key].dump());
+    return static_cast<float>(value);
 }
 
 // Window pixels are floats: a coordinate beyond the float range would turn into an infinity.
@@ -138,6 +184,21 @@ std::string ReadRegularFile(const std::filesystem::path& file) {
     }
 }
 
+void ReadPayload(const nlohmann::json& record, const TypeName& type, ReplayScript::Event& event,
+                 const std::string& file, int line) {
+    if (event.IsPointer()) {
+        event.windowPixels.x = ReadPixel(record, "x", file, line);
+        event.windowPixels.y = ReadPixel(record, "y", file, line);
+        event.finger = ReadFinger(record, file, line);
+    } else if (event.kind == ReplayScript::Kind::Stick) {
+        event.stick = {ReadStickAxis(record, "x", file, line), ReadStickAxis(record, "y", file, line)};
+    } else if (std::string_view(type.type).starts_with("button")) {
+        event.key = ReadButtonName(record, file, line);
+    } else {
+        event.key = ReadKeyName(record, file, line);
+    }
+}
+
 }  // namespace
 
 ReplayScript ReplayScript::Parse(std::string_view text, const std::string& file) {
@@ -161,10 +222,9 @@ ReplayScript ReplayScript::Parse(std::string_view text, const std::string& file)
         if (event.seconds < 0.0) Fail(file, line, "\"t\": expected at least 0, got " + record["t"].dump());
         if (event.seconds < previous)
             Fail(file, line, "\"t\": " + record["t"].dump() + " is earlier than the line before");
-        event.kind = ReadKind(record, file, line);
-        event.windowPixels.x = ReadPixel(record, "x", file, line);
-        event.windowPixels.y = ReadPixel(record, "y", file, line);
-        event.finger = ReadFinger(record, file, line);
+        const TypeName& type = ReadType(record, file, line);
+        event.kind = type.kind;
+        ReadPayload(record, type, event, file, line);
         previous = event.seconds;
         script.m_events.push_back(event);
     }

@@ -1,8 +1,12 @@
 #pragma once
-// A recorded run of pointer input: timed down / move / up events in window pixels,
-// read from a JSON-lines file ({"t": 1.5, "type": "down", "x": 270, "y": 800}, an
-// optional "finger"). The application hands each event to the UI's pointer router
-// once the run's clock reaches its time, so a replay goes through the real input path.
+// A recorded run of input: timed pointer events in window pixels, key strokes and gamepad
+// buttons and stick moves, read from a JSON-lines file:
+//   {"t": 1.5, "type": "down", "x": 270, "y": 800}     down / move / up, an optional "finger"
+//   {"t": 2.0, "type": "key_down", "key": "Left"}      key_down / key_up, by SDL's key name
+//   {"t": 2.1, "type": "button_down", "button": "A"}   button_down / button_up, a gamepad button
+//   {"t": 2.2, "type": "stick", "x": -0.5, "y": 0}     the gamepad's left stick, -1..1 each way
+// The application hands each event to the UI's pointer router or to the keys once the run's
+// clock reaches its time, so a replay goes through the real input path.
 #include <cstddef>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -14,12 +18,16 @@ namespace engine {
 
 class ReplayScript {
 public:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Stick };
     struct Event {
         double seconds = 0.0;  // on the run's real clock (the virtual clock when headless)
         Kind kind = Kind::Down;
         int finger = 0;
         glm::vec2 windowPixels{0.0f};
+        std::string key;        // KeyDown / KeyUp: a key name, or "Pad" + the button for a gamepad's
+        glm::vec2 stick{0.0f};  // Stick: -1..1 each way
+
+        bool IsPointer() const { return kind == Kind::Down || kind == Kind::Move || kind == Kind::Up; }
     };
 
     // Parses the text of a replay file; `file` names it in errors. Throws DataError

@@ -1,6 +1,8 @@
 #include "engine/device/device.h"
 
 #include <SDL.h>
+
+#include "engine/device/gamepads.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -222,11 +224,13 @@ int Device::WaitForUrlOpeners() {
 
 bool Device::Vibrate(float seconds) {
     if (!State().hapticsEnabled || !(seconds > 0.0f)) return false;
+    // A player holding a gamepad feels it there, whether or not the machine has a rumble of its own.
+    const bool padPlayed = Gamepads::Instance().Rumble(seconds);
     SDL_Haptic* haptic = FindRumble();
-    if (!haptic) return false;
+    if (!haptic) return padPlayed;
     // Capped: a rumble left running by a bad value is worse than a short one.
     const auto ms = static_cast<Uint32>(std::min(std::ceil(seconds * 1000.0f), 10000.0f));
-    return SDL_HapticRumblePlay(haptic, 0.8f, ms) == 0;
+    return SDL_HapticRumblePlay(haptic, 0.8f, ms) == 0 || padPlayed;
 }
 
 void Device::SetHapticsEnabled(bool enabled) {

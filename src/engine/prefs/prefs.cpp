@@ -33,6 +33,7 @@ struct Store {
     std::optional<Prefs::SaveStep> failStep;
     std::optional<int> failReadError;
     Prefs::FlushStats stats;
+    std::map<std::string, int> app;  // the engine's settings, apart from the game's entries
 };
 
 Store& TheStore() {
@@ -273,6 +274,7 @@ private:
 bool Prefs::Open(std::filesystem::path file) {
     Store& store = TheStore();
     store.entries.clear();
+    store.app.clear();
     store.refusal.clear();
     store.path = std::move(file);
     store.target = store.path;
@@ -291,6 +293,7 @@ bool Prefs::Open(std::filesystem::path file) {
     try {
         PrefsText::Parsed parsed = PrefsText::Parse(text);
         store.entries = std::move(parsed.entries);
+        store.app = std::move(parsed.app);
         if (parsed.problems.empty()) return true;
         for (const std::string& problem : parsed.problems)
             std::cerr << "prefs: " << store.target.string() << ": " << problem << "\n";
@@ -298,6 +301,7 @@ bool Prefs::Open(std::filesystem::path file) {
         return false;
     } catch (const PrefsText::Unreadable& unreadable) {
         store.entries.clear();
+        store.app.clear();
         MoveAside(store.target, unreadable.what());
         return false;
     }
@@ -380,6 +384,16 @@ std::size_t Prefs::Count() {
     return TheStore().entries.size();
 }
 
+std::optional<int> Prefs::ReadAppInt(const std::string& key) {
+    const auto& app = TheStore().app;
+    const auto it = app.find(key);
+    if (it == app.end()) return std::nullopt;
+    return it->second;
+}
+void Prefs::WriteAppInt(const std::string& key, int value) {
+    TheStore().app[key] = value;
+}
+
 bool Prefs::Flush() {
     Store& store = TheStore();
     const FlushTimer timer(store.stats);
@@ -395,7 +409,7 @@ bool Prefs::Flush() {
     if (!TargetStillSafe(file)) return false;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
 
-    const std::string text = PrefsText::Serialize(store.entries);
+    const std::string text = PrefsText::Serialize(store.entries, store.app);
     const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
     FileDescriptor out(Injected(SaveStep::CreateTemp)
                            ? -1

@@ -51,6 +51,11 @@ public:
     static void EraseAll();
     static std::size_t Count();
 
+    // The engine's own settings (where the desktop window was), kept in the same file apart from
+    // the game's entries: the game's reads, Contains, Erase, EraseAll and Count never see them.
+    static std::optional<int> ReadAppInt(const std::string& key);
+    static void WriteAppInt(const std::string& key, int value);  // memory only, like the game's writes
+
     // Writes the whole store to Path() atomically (temporary file in the same folder, fsync,
     // rename, fsync of the folder). On failure prints why, leaves the old file as it was and
     // returns false; the store in memory is untouched either way. Raises Saved on success.

@@ -168,6 +168,21 @@ void ReadSection(const Json& root, const char* section, Read read, PrefsText::Pa
     }
 }
 
+// The engine's settings are whole numbers of their own section; the game never sees them.
+void ReadAppSection(const Json& root, PrefsText::Parsed& parsed) {
+    const auto it = root.find("app");
+    if (it == root.end()) return;
+    if (!it->is_object()) {
+        parsed.problems.push_back("app: expected an object of entries, got " + Shown(*it) + "; dropped");
+        return;
+    }
+    for (const auto& [key, j] : it->items()) {
+        Entry<int> entry = IntFromJson(Key("app", key), j);
+        if (!entry.problem.empty()) parsed.problems.push_back(std::move(entry.problem));
+        if (entry.value) parsed.app[key] = *entry.value;
+    }
+}
+
 void CheckVersion(const Json& root) {
     const auto version = root.find("version");
     if (version == root.end() || !version->is_number_integer())
@@ -191,10 +206,15 @@ PrefsText::Parsed PrefsText::Parse(const std::string& text) {
     ReadSection<int>(root, "ints", IntFromJson, parsed);
     ReadSection<float>(root, "floats", FloatFromJson, parsed);
     ReadSection<std::string>(root, "strings", StringFromJson, parsed);
+    ReadAppSection(root, parsed);
     return parsed;
 }
 
 std::string PrefsText::Serialize(const PrefsEntries& entries) {
+    return Serialize(entries, {});
+}
+
+std::string PrefsText::Serialize(const PrefsEntries& entries, const std::map<std::string, int>& app) {
     Json ints = Json::object();
     Json floats = Json::object();
     Json strings = Json::object();
@@ -208,6 +228,7 @@ std::string PrefsText::Serialize(const PrefsEntries& entries) {
     root["ints"] = std::move(ints);
     root["floats"] = std::move(floats);
     root["strings"] = std::move(strings);
+    if (!app.empty()) root["app"] = app;
     // Text the game wrote with broken UTF-8 is saved with replacement characters, not refused.
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -25,6 +25,8 @@ public:
 
     struct Parsed {
         PrefsEntries entries;
+        // The engine's own whole-number settings (the window's place), kept apart from the game's.
+        std::map<std::string, int> app;
         // One line per entry dropped or changed on the way in, naming its section and key
         // ("ints.Currency: 3000000000 is beyond the int range; kept as 2147483647").
         std::vector<std::string> problems;
@@ -34,6 +36,8 @@ public:
     static Parsed Parse(const std::string& text);
     // The file form of `entries`: version, then ints, floats and strings, keys sorted, two-space indent.
     static std::string Serialize(const PrefsEntries& entries);
+    // The same, with the engine's settings in an "app" section after the game's (none: no section).
+    static std::string Serialize(const PrefsEntries& entries, const std::map<std::string, int>& app);
 
     static constexpr int kFormatVersion = 1;
     // Our files nest three levels; anything far deeper is hostile and refused before it is built.

@@ -79,6 +79,14 @@ TEST(ReplayScriptTest, BadLinesAreReportedWithFileAndLine) {
         // Beyond the float range a pixel would become an infinity.
         {"{\"t\": 2, \"type\": \"up\", \"x\": 1e300, \"y\": 1}", "rec.jsonl:2: \"x\": 1e+300 is beyond"},
         {"{\"t\": 2, \"type\": \"up\", \"x\": 1, \"y\": -3.5e38}", "rec.jsonl:2: \"y\": -3.5e+38 is beyond"},
+        {"{\"t\": 2, \"type\": \"key_down\"}", "rec.jsonl:2: missing \"key\""},
+        {"{\"t\": 2, \"type\": \"key_up\", \"key\": \"\"}", "rec.jsonl:2: \"key\": expected a key name"},
+        {"{\"t\": 2, \"type\": \"key_up\", \"key\": 37}", "rec.jsonl:2: \"key\": expected a key name"},
+        {"{\"t\": 2, \"type\": \"button_down\", \"button\": \"Z\"}",
+         "rec.jsonl:2: \"button\": expected A, B"},
+        {"{\"t\": 2, \"type\": \"button_up\"}", "rec.jsonl:2: missing \"button\""},
+        {"{\"t\": 2, \"type\": \"stick\", \"x\": 1.5, \"y\": 0}", "rec.jsonl:2: \"x\": expected -1 to 1"},
+        {"{\"t\": 2, \"type\": \"stick\", \"x\": 0}", "rec.jsonl:2: missing \"y\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,6 +97,27 @@ TEST(ReplayScriptTest, BadLinesAreReportedWithFileAndLine) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ReplayScriptTest, ReadsKeyStrokesPadButtonsAndTheStick) {
+    const auto script = ReplayScript::Parse(
+        "{\"t\": 0.5, \"type\": \"key_down\", \"key\": \"Left\"}\n"
+        "{\"t\": 1.0, \"type\": \"key_up\", \"key\": \"Left\"}\n"
+        "{\"t\": 1.0, \"type\": \"button_down\", \"button\": \"Start\"}\n"
+        "{\"t\": 1.5, \"type\": \"stick\", \"x\": -0.5, \"y\": 0.25}\n"
+        "{\"t\": 2.0, \"type\": \"down\", \"x\": 1, \"y\": 2}\n",
+        "keys.jsonl");
+    const auto& e = script.Events();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].kind, ReplayScript::Kind::KeyDown);
+    EXPECT_EQ(e[0].key, "Left");
+    EXPECT_FALSE(e[0].IsPointer());
+    EXPECT_EQ(e[1].kind, ReplayScript::Kind::KeyUp);
+    EXPECT_EQ(e[2].kind, ReplayScript::Kind::KeyDown);
+    EXPECT_EQ(e[2].key, "PadStart");  // a pad's buttons are keys of their own
+    EXPECT_EQ(e[3].kind, ReplayScript::Kind::Stick);
+    EXPECT_EQ(e[3].stick, glm::vec2(-0.5f, 0.25f));
+    EXPECT_TRUE(e[4].IsPointer());
 }
 
 TEST(ReplayScriptTest, NegativeTimeOnTheFirstLineFails) {
