@@ -5,6 +5,7 @@
 #include "game/showcase/creative_island.h"
 #include "game/showcase/creative_look_switch.h"
 #include "game/showcase/creative_property_data.h"
+#include "game/showcase/material_clock.h"
 #include "game/showcase/water_surface.h"
 
 void RegisterShowcaseComponents() {
@@ -13,4 +14,5 @@ void RegisterShowcaseComponents() {
     engine::ComponentRegistry::Register<CreativeIsland>("CreativeIsland");
     engine::ComponentRegistry::Register<WaterSurface>("WaterSurface");
     engine::ComponentRegistry::Register<CreativeLookSwitch>("CreativeLookSwitch");
+    engine::ComponentRegistry::Register<MaterialClock>("MaterialClock");
 }
