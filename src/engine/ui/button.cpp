@@ -1,16 +1,24 @@
 #include "engine/ui/button.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_actions.h"
 #include "engine/ui/ui_group.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 
 namespace {
 constexpr float kFeedbackSeconds = 0.08f;  // time to reach the pressed scale or rest again
-}
+// A focused button is drawn larger, breathing slowly on real time so it shows during a pause.
+constexpr float kFocusScale = 1.12f;
+constexpr float kFocusBreath = 0.04f;
+constexpr float kFocusBreathsPerSecond = 1.2f;
+constexpr float kTwoPi = 6.2831853f;
+}  // namespace
 
 void FieldTraits<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& out, ReadContext& ctx) {
     if (!j.is_object() || !j.contains("target") || !j.contains("method")) {
@@ -83,11 +91,28 @@ void Button::OnPointerClick(const PointerEventData&) {
     Click();
 }
 
+glm::vec2 Button::CentreWindowPixels() const {
+    glm::vec2 centre(GetTransform().Position());
+    if (const UiRect* rect = Get<UiRect>()) {
+        glm::vec2 min, max;
+        rect->ScreenBounds(min, max);
+        centre = 0.5f * (min + max);
+    }
+    return {centre.x, static_cast<float>(Screen::Height()) - centre.y};
+}
+
 void Button::OnFrame() {
     if (m_pressed && !IsInteractableInHierarchy()) m_pressed = false;
-    const float target = m_pressed ? m_pressScale : 1.0f;
-    const float step =
-        std::abs(1.0f - m_pressScale) * GetWorld().GetClock().UnscaledDeltaSeconds() / kFeedbackSeconds;
+    const Clock& clock = GetWorld().GetClock();
+    float target = 1.0f;
+    if (m_pressed) {
+        target = m_pressScale;
+    } else if (m_focused) {
+        const auto phase = static_cast<float>(clock.RealSeconds()) * kFocusBreathsPerSecond * kTwoPi;
+        target = kFocusScale + kFocusBreath * std::sin(phase);
+    }
+    const float reach = std::max(std::abs(1.0f - m_pressScale), kFocusScale + kFocusBreath - 1.0f);
+    const float step = reach * clock.UnscaledDeltaSeconds() / kFeedbackSeconds;
     if (m_feedbackScale < target) {
         m_feedbackScale = std::min(target, m_feedbackScale + step);
     } else {
@@ -97,6 +122,7 @@ void Button::OnFrame() {
 
 void Button::OnDisabled() {
     m_pressed = false;
+    m_focused = false;  // a screen that closes takes its focus with it
     m_feedbackScale = 1.0f;
 }
 

@@ -2,7 +2,8 @@
 // A clickable UI element: raises OnClick when a press is released over it while it is
 // interactable (its own flag and every UiGroup above it), and shrinks a little while
 // pressed so the player feels the touch. The shrink is drawn, not written to the
-// Transform, so scale tweens on the same object are never disturbed.
+// Transform, so scale tweens on the same object are never disturbed. A button holding the
+// keyboard's focus (see UiGroup) swells and breathes the same drawn way, so it shows.
 //
 // Data file fields (all optional):
 //   "interactable": bool          default true
@@ -11,6 +12,7 @@
 //       calls made on every click, before the listeners added from code; the method must
 //       be registered with UiActions for that component type.
 #include <functional>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,11 @@ public:
     bool IsInteractableInHierarchy() const;  // its flag and every UiGroup above it
     bool IsPressed() const { return m_pressed; }
     float FeedbackScale() const { return m_feedbackScale; }  // 1 at rest, towards pressScale when held
+    bool HasFocus() const { return m_focused; }
+    void SetFocus(bool focused) { m_focused = focused; }  // UiGroup's focus moves keep one per world
+    // The middle of the drawn rectangle in window pixels (origin top-left, y down), where a tap
+    // on this button lands; the object's own position when it has no rectangle.
+    glm::vec2 CentreWindowPixels() const;
     void Click();  // runs the bindings and listeners as a click would (when interactable)
 
     void OnPointerDown(const PointerEventData& data) override;
@@ -64,6 +71,7 @@ private:
     float m_pressScale = 0.94f;
     std::vector<ButtonBinding> m_bindings;
     bool m_pressed = false;
+    bool m_focused = false;
     float m_feedbackScale = 1.0f;
 };
 
