@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/data/data_error.h"
 #include "engine/data/event_log.h"
+#include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 
 void CreativeController::Describe(engine::Describer<CreativeController>& d) {
@@ -27,6 +29,13 @@ void CreativeController::OnStarted() {
     const CreativePropertyData& data = Look(static_cast<CreativeType>(_currentIndex));
     ChangeSkybox(data);
     ChangeFog(data);
+}
+
+void CreativeController::HoldAtmosphere() {
+    const CreativePropertyData& data = Look(static_cast<CreativeType>(_currentIndex));
+    ChangeSkybox(data);
+    ChangeFog(data);
+    ChangeLight(data);
 }
 
 void CreativeController::ChangeCreativeData(CreativeType creativeType) {
@@ -114,6 +123,18 @@ void CreativeController::ChangeFog(const CreativePropertyData& data) {
             return;
     }
     throw std::out_of_range("CreativeFogType " + std::to_string(static_cast<int>(data.CreativeFogType())));
+}
+
+void CreativeController::ChangeLight(const CreativePropertyData& data) {
+    if (!data.Light()) return;
+    const LookLight& light = *data.Light();
+    engine::RenderSettings::SetAmbient(light._ambientSky, light._ambientGround);
+    engine::RenderSettings::SetFogRange(light._fogStart, light._fogEnd);
+    engine::Light* sun = engine::Light::Main();
+    if (!sun) return;  // a scene without a sun: ambient and fog are still the look's
+    sun->SetColor(light._sunColor);
+    sun->SetIntensity(light._sunIntensity);
+    sun->Object().GetTransform().SetRotation(engine::QuatFromEulerDegrees(light._sunAngles));
 }
 
 void CreativeController::ChangeSea(const CreativePropertyData& data) {

@@ -1,6 +1,7 @@
 #pragma once
 // Dresses the scene in one of the four looks: the sky material, the fog, the sea and
-// exactly one building set (or none). Picks a look at random when it is created, and
+// exactly one building set (or none); a look chosen on purpose also holds its light (sun,
+// ambient and fog range) through HoldAtmosphere. Picks a look at random when it is created, and
 // can step through the looks in order or jump to one.
 // Responsible for: the order in which a look's aspects apply (sky, fog, sea, buildings),
 // hiding every sea object and building set before showing the look's own, and
@@ -51,6 +52,11 @@ public:
     // Steps to the next look, from the last back to Gameplay (by the number of registered looks).
     void ChangeCreativeData();
 
+    // Puts the sky, fog and light (sun, ambient, fog range) of the look applied last over the
+    // scene's settings, a level's theme included; the sea and buildings stay as they are.
+    // Cheap: a few global values. A look without a light leaves the light as it is.
+    void HoldAtmosphere();
+
     int CurrentIndex() const { return _currentIndex; }  // the CreativeType value applied last
     std::size_t LookCount() const { return _creativeDictionary.size(); }
     bool HasLook(int look) const;              // a look is registered under this number
@@ -64,6 +70,7 @@ private:
     void ChangeProperties(const CreativePropertyData& data);
     void ChangeSkybox(const CreativePropertyData& data);
     void ChangeFog(const CreativePropertyData& data);
+    void ChangeLight(const CreativePropertyData& data);  // a look without a light changes nothing
     void ChangeSea(const CreativePropertyData& data);
     void ChangeBuilding(const CreativePropertyData& data);
     void DisableAllBuildings();

@@ -29,6 +29,7 @@ void CreativeLookSwitch::OnStarted() {
     const CreativeController* controller = _creativeController.Get();
     if (controller && controller->HasLook(*look)) {
         _creativeController->ChangeCreativeData(static_cast<CreativeType>(*look));
+        _lookHeld = true;
         return;
     }
     // A look the scene does not have is a mistake on the command line, not a reason to show another.
@@ -44,8 +45,14 @@ void CreativeLookSwitch::OnKeyPressed(const std::string& keyName) {
     if (keyName == _key) NextLook();
 }
 
+void CreativeLookSwitch::OnAfterFrame() {
+    if (_lookHeld && _creativeController) _creativeController->HoldAtmosphere();
+}
+
 void CreativeLookSwitch::NextLook() {
-    if (_creativeController) _creativeController->ChangeCreativeData();
+    if (!_creativeController) return;
+    _creativeController->ChangeCreativeData();
+    _lookHeld = true;
 }
 
 void CreativeLookSwitch::SetLook(int look) {
@@ -54,6 +61,7 @@ void CreativeLookSwitch::SetLook(int look) {
     if (count == 0) return;
     const int wrapped = ((look % count) + count) % count;
     _creativeController->ChangeCreativeData(static_cast<CreativeType>(wrapped));
+    _lookHeld = true;
 }
 
 int CreativeLookSwitch::Look() const {

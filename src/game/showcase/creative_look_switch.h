@@ -2,6 +2,9 @@
 // The controls that step the showcase through its looks: a key in the window ("C"), two
 // debug-panel entries under "Showcase" (the next look, and the look by number), and the
 // --look N option, applied right after start so screenshots show a chosen look.
+// A look chosen through one of them holds its sky, fog and light over the theme of every
+// level built later; the look drawn at random at start gives way to the levels' themes and
+// leaves the scene's sun alone.
 #include <string>
 
 #include "engine/core/event.h"
@@ -22,7 +25,8 @@ public:
     void OnKeyPressed(const std::string& keyName);
     // Applies look `look`, wrapped into the registered looks (-1 is the last); the panel's number entry.
     void SetLook(int look);
-    int Look() const;  // the look applied last, or -1 without a controller
+    int Look() const;                              // the look applied last, or -1 without a controller
+    bool IsLookHeld() const { return _lookHeld; }  // a look was chosen here and holds over levels
 
 protected:
     void OnEnabled() override;   // listens to the key and adds the panel entries
@@ -30,6 +34,9 @@ protected:
     // Applies --look N when the run was started with it; throws engine::CommandLineError, naming the
     // scene's looks, when N is not one of them.
     void OnStarted() override;
+    // While a look is held, puts its sky, fog and light back over whatever a level built this
+    // frame set, before the frame is drawn.
+    void OnAfterFrame() override;
 
 private:
     void NextLook();
@@ -37,4 +44,5 @@ private:
     engine::Ref<CreativeController> _creativeController;
     std::string _key = "C";  // SDL's name of the key, set in the scene
     engine::Event<const std::string&>::Handle _keyHandle = 0;
+    bool _lookHeld = false;
 };

@@ -20,6 +20,44 @@ CreativePropertyData::CreativePropertyData(::CreativeSkyboxType skyboxType,
       _seaMaterial(std::move(seaMaterial)),
       _creativeBuildingType(buildingType) {}
 
+void LookLight::Describe(engine::Describer<LookLight>& d) {
+    d.Field("_sunColor", &LookLight::_sunColor)
+        .Field("_sunIntensity", &LookLight::_sunIntensity)
+        .Field("_sunAngles", &LookLight::_sunAngles)
+        .Field("_ambientSky", &LookLight::_ambientSky)
+        .Field("_ambientGround", &LookLight::_ambientGround)
+        .Field("_fogStart", &LookLight::_fogStart)
+        .Field("_fogEnd", &LookLight::_fogEnd);
+}
+
+void engine::FieldTraits<std::optional<LookLight>>::Read(const nlohmann::json& j,
+                                                         std::optional<LookLight>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_object()) ctx.Fail("expected an object with the sun, ambient and fog of the look", j);
+    const std::string field = ctx.field;
+    for (const FieldInfo& info : DescriptionOf<LookLight>().fields) {
+        if (j.contains(info.name)) continue;
+        ctx.field = field + "." + info.name;
+        ctx.Fail("missing: a look's light gives all of its fields");
+    }
+    LookLight light;
+    ReadDescribed(DescriptionOf<LookLight>(), &light, j, ctx);
+    ctx.field = field;
+    if (!(light._sunIntensity >= 0.0f)) {
+        ctx.field = field + "._sunIntensity";
+        ctx.Fail("expected a number of at least 0", light._sunIntensity);
+    }
+    if (!(light._fogEnd > light._fogStart)) {
+        ctx.field = field + "._fogEnd";
+        ctx.Fail("expected a distance beyond _fogStart (" + nlohmann::json(light._fogStart).dump() + ")",
+                 light._fogEnd);
+    }
+    out = light;
+}
+
 void CreativePropertyData::Describe(engine::Describer<CreativePropertyData>& d) {
     d.Field("_creativeSkyboxType", &CreativePropertyData::_creativeSkyboxType)
         .Field("_skybox", &CreativePropertyData::_skybox)
@@ -27,7 +65,8 @@ void CreativePropertyData::Describe(engine::Describer<CreativePropertyData>& d) 
         .Field("_fogColor", &CreativePropertyData::_fogColor)
         .Field("_creativeSeaType", &CreativePropertyData::_creativeSeaType)
         .Field("_seaMaterial", &CreativePropertyData::_seaMaterial)
-        .Field("_creativeBuildingType", &CreativePropertyData::_creativeBuildingType);
+        .Field("_creativeBuildingType", &CreativePropertyData::_creativeBuildingType)
+        .Field("_light", &CreativePropertyData::_light);
 }
 
 namespace {
