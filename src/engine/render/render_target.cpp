@@ -81,6 +81,32 @@ void RenderTarget::Clear(const Color& color) const {
     glClear(GL_COLOR_BUFFER_BIT | (HasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
 }
 
+void RenderTarget::CopyRectTo(RenderTarget& destination, RectInt area, int destinationX,
+                              int destinationY) const {
+    if (&destination == this) throw std::invalid_argument("RenderTarget::CopyRectTo: copying onto itself");
+    if (destination.Format() != Format())
+        throw std::invalid_argument("RenderTarget::CopyRectTo: the formats differ");
+    area = area.ClippedTo(Width(), Height());
+    // The part that also lands inside the destination; the rest has nowhere to go.
+    const int shiftX = destinationX - area.x, shiftY = destinationY - area.y;
+    area = RectInt{area.x + shiftX, area.y + shiftY, area.width, area.height}.ClippedTo(destination.Width(),
+                                                                                        destination.Height());
+    area.x -= shiftX;
+    area.y -= shiftY;
+    if (area.IsEmpty()) return;
+    GLint previousRead = 0, previousDraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.m_fbo);
+    const int x0 = area.x + shiftX, y0 = area.y + shiftY;
+    glBlitFramebuffer(area.x, area.y, area.x + area.width, area.y + area.height, x0, y0, x0 + area.width,
+                      y0 + area.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+}
+
 std::shared_ptr<RenderTarget> RenderTarget::GetTemporary(int width, int height, TextureFormat format,
                                                          bool withDepth) {
     Pool& pool = ThePool();

@@ -1,7 +1,9 @@
 #pragma once
 // A texture that can be drawn into: a colour texture (RGBA8 or four 32-bit floats) with
 // an optional depth buffer. Being a Texture, it can be bound to a material directly,
-// which then keeps it alive. Also keeps the pool of temporary targets.
+// which then keeps it alive. Also keeps the pool of temporary targets, which hands out
+// a target of the exact size asked for, so callers that vary their sizes round them to a
+// few steps to keep the pool small.
 #include <memory>
 
 #include "engine/render/texture.h"
@@ -27,6 +29,10 @@ public:
     void Bind() const;                              // makes this the draw target, viewport covering all of it
     static void BindScreen(int width, int height);  // the default framebuffer
     void Clear(const Color& color) const;           // colour (and depth) of every texel
+    // Copies the texels of `area` (clipped to this target) into `destination` with the area's
+    // corner at `destinationOrigin`, texel for texel; the formats must match. Lets a pass
+    // keep a copy of only the part of a big target it is about to draw over.
+    void CopyRectTo(RenderTarget& destination, RectInt area, int destinationX, int destinationY) const;
 
     // A target from the pool, or a new one; give it back with ReleaseTemporary.
     // Its contents are undefined until drawn.

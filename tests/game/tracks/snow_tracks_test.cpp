@@ -163,7 +163,8 @@ TEST_F(SnowTracksTest, BackOnAnEarlierPieceTheMarksLandInThatPiecesMap) {
     EXPECT_EQ(MarkedTexels(*later), markedB);
 }
 
-// Near the boundary the ball is inside B's trigger while still above A.
+// Near the boundary the ball is inside B's trigger while still above A: the mark is A's, and
+// only the part of it that reaches over the join lands in B, at B's edge by the join.
 TEST_F(SnowTracksTest, AtABoundaryTheTrackContinuesOnThePieceUnderTheBall) {
     BuildTwoPieces({0, 0.5f, -39.7f}, 1.0f);
     Frames(3);
@@ -171,7 +172,62 @@ TEST_F(SnowTracksTest, AtABoundaryTheTrackContinuesOnThePieceUnderTheBall) {
     ASSERT_TRUE(pieceB->Chanced());
     EXPECT_EQ(tracks->GroundHit().collider->Object().Name(), "PieceA");
     EXPECT_GT(MarkedTexels(*MapOf(pieceA)), 0);
-    EXPECT_EQ(MarkedTexels(*MapOf(pieceB)), 0);
+    const std::vector<float> texels = MapOf(pieceB)->ReadFloats();
+    int marked = 0, farFromTheJoin = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            if (tracks_test::Channel(texels, 1024, x, y, 0) == 1.0f) continue;
+            ++marked;
+            farFromTheJoin += y < 1024 - 40;  // B meets A along its v = 1 edge
+        }
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(farFromTheJoin, 0);
+}
+
+// One mark over the join of two pieces is one mark in the world: centred 8 texels from the
+// join on A, A's texels 16 + j rows from the join mirror B's texels j rows from it, in the
+// rows and columns B's own orientation puts there.
+TEST_F(SnowTracksTest, AMarkOverAJoinPaintsBothPiecesAsOneMark) {
+    struct Case {
+        const char* name;
+        float rotationOfB;  // degrees about the vertical
+    };
+    const Case cases[] = {{"B laid like A", 0.0f}, {"B turned round", 180.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float join = -40.0f, texel = 40.0f / 1024.0f;
+        std::string pieceB = PieceJson("PieceB", -60);
+        pieceB.replace(pieceB.find("\"position\""), 0,
+                       "\"rotation\": [0, " + std::to_string(c.rotationOfB) + ", 0], ");
+        auto roots =
+            LoadObjects({BallJson({0, 0.5f, join + 8.0f * texel}), PieceJson("PieceA", -20), pieceB});
+        ball = roots[0];
+        this->pieceA = roots[1]->Get<SetPlaneMaterial>();
+        this->pieceB = roots[2]->Get<SetPlaneMaterial>();
+        Frames(3);
+        ASSERT_NE(MapOf(this->pieceA), nullptr);
+        ASSERT_NE(MapOf(this->pieceB), nullptr);
+        ASSERT_EQ(ball->Get<SnowTracks>()->GroundHit().collider->Object().Name(), "PieceA");
+        const std::vector<float> a = MapOf(this->pieceA)->ReadFloats(), b = MapOf(this->pieceB)->ReadFloats();
+        const bool turned = c.rotationOfB != 0.0f;
+        int compared = 0, grooved = 0;
+        for (int j = 0; j < 40; ++j) {
+            for (int x = 0; x < 1024; ++x) {
+                const int bx = turned ? 1023 - x : x, by = turned ? j : 1023 - j;
+                for (int channel = 0; channel < 2; ++channel) {
+                    const float onA = tracks_test::Channel(a, 1024, x, 16 + j, channel);
+                    const float onB = tracks_test::Channel(b, 1024, bx, by, channel);
+                    ASSERT_NEAR(onA, onB, 2e-3f) << "column " << x << ", " << j << " rows past the join";
+                    ++compared;
+                    grooved += channel == 0 && onB < 0.9f;
+                }
+            }
+        }
+        EXPECT_GT(grooved, 50);  // the groove really crosses into B
+        for (engine::SceneObject* o : roots) world.Destroy(*o);
+        Frames(1);
+    }
 }
 
 TEST_F(SnowTracksTest, NoPaintWithoutGroundBelowOrBeforeTheFirstMap) {

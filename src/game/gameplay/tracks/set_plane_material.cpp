@@ -1,32 +1,7 @@
 #include "game/gameplay/tracks/set_plane_material.h"
 
-#include <cstdio>
-
-#include "engine/core/scene_object.h"
-#include "engine/physics/collider.h"
-#include "game/gameplay/tracks/snow_tracks.h"
-#include "game/gameplay/tracks/track_brush.h"
-
 void SetPlaneMaterial::OnCreated() {
     _meshRenderer = Get<engine::MeshInstance>();
-    if (!_meshRenderer || !_meshRenderer->GetMaterial()) {
-        // A scene fault, not a reason to stop the level: say so and leave the piece as it is.
-        std::fprintf(
-            stderr,
-            "%s: SetPlaneMaterial: needs a MeshInstance with a material on the same object; skipped\n",
-            Object().Path().c_str());
-        return;
-    }
-    _material = std::make_shared<engine::Material>(*_meshRenderer->GetMaterial());
-    // Clean snow until the ball arrives: white reads as untouched in every splat channel.
-    if (!_material->HasTexture("_Splat")) _material->SetTexture("_Splat", TrackBrush::CleanSnow());
-    _meshRenderer->SetMaterial(_material);
-}
-
-void SetPlaneMaterial::OnTriggerEntered(engine::Collider& other) {
-    if (_chanced || !_material) return;
-    SnowTracks* tracks = other.Object().Get<SnowTracks>();
-    if (!tracks) return;
-    _chanced = true;
-    tracks->Change(_material, Object().Name());
+    Adopt(_meshRenderer.Get(),
+          "SetPlaneMaterial: needs a MeshInstance with a material on the same object; skipped");
 }

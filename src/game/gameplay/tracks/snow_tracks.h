@@ -23,13 +23,14 @@ public:
 
     static void Describe(engine::Describer<SnowTracks>& d);  // the scene fields below, by their names
 
-    // Binds a fresh splat map to `terrainMaterial` as "_Splat" and makes it the map painted
-    // now; `piece` names the ground piece in the event log. Allocates one 16 MiB map.
+    // Makes the map of `terrainMaterial` the one painted now: the map it shows already, or a
+    // fresh one (SplatMapPool) bound as "_Splat" and logged with `piece` as its ground piece.
     void Change(std::shared_ptr<engine::Material> terrainMaterial, const std::string& piece = {});
 
     // One paint: the ray down from SnowBall, then a brush mark at the hit's texture
-    // coordinate in the splat map of the ground piece hit. Nothing when no ground is hit,
-    // before the first map exists, or when the ground hit has no map of its own.
+    // coordinate in the splat map of the ground piece hit, and the part of it that reaches
+    // over a join in the neighbouring piece's map. Nothing when no ground is hit, before the
+    // first map exists, or when the ground hit has no map of its own.
     void LeaveTrack();
 
     // The brush size for a ball of local scale x `scaleX` over a physics step of `dtSeconds`.
@@ -56,6 +57,8 @@ protected:
 
 private:
     engine::RenderTarget* MapUnder(const engine::RaycastHit& hit) const;
+    void SpillOver(const engine::RaycastHit& hit, int mapSize);
+    static bool TakesMarks(const engine::SceneObject& ground);  // snow and the finish area's ground
 
     int _maxTrackScale = 10;
     std::shared_ptr<engine::RenderTarget> _splatMap;
