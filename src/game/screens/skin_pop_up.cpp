@@ -143,6 +143,7 @@ void SkinPopUp::RevealChosenSkin() {
         chosen->ToggleFocus(false);
         chosen->ToggleLock(false);
         chosen->OnButtonClick();
+        chosen->PlayRevealBurst();
         engine::EventLog::Write("skin_unlocked",
                                 {{"index", chosen->Index()}, {"currency", GameData::Currency()}});
         GameSounds::Play(GameSound::Unlock);
