@@ -109,6 +109,34 @@ void LevelRules::CheckCameras(const std::string& file, const engine::SceneObject
         report.Error(file, cameras->Object().Path(), "CameraController._cameraDictionary",
                      std::string("no virtual camera for ") + CameraTypeName(type));
     }
+    CheckCameraAims(file, *cameras, root, report);
+}
+
+// A view that looks elsewhere, or stays behind while the ball rolls on, shows the player an
+// empty slope: every view looks at the ball, and the two that run with it follow it.
+void LevelRules::CheckCameraAims(const std::string& file, const CameraController& cameras,
+                                 const engine::SceneObject& root, engine::CheckReport& report) {
+    const SnowballMoveController* ball = root.FindInChildren<SnowballMoveController>(true);
+    if (!ball) return;  // the route check says so
+    const engine::SceneObject* ballObject = &ball->Object();
+    for (const CameraType type : {CameraType::Player, CameraType::Start, CameraType::End}) {
+        const engine::VirtualCamera* camera = cameras.GetType<engine::VirtualCamera>(type);
+        if (!camera) continue;
+        const std::string name = CameraTypeName(type);
+        if (camera->lookAt.Get() != ballObject) {
+            report.Error(file, camera->Object().Path(), "VirtualCamera.lookAt",
+                         "the " + name + " camera does not look at the ball (" + ballObject->Path() + ")");
+        }
+        if (type == CameraType::Start) continue;
+        if (camera->follow.Get() != ballObject) {
+            report.Error(file, camera->Object().Path(), "VirtualCamera.follow",
+                         "the " + name + " camera does not follow the ball (" + ballObject->Path() +
+                             "): the ball rolls out of its view");
+        } else if (!camera->GetCameraComponent<engine::CameraFollow>()) {
+            report.Error(file, camera->Object().Path(), "CameraFollow",
+                         "the " + name + " camera follows the ball without a CameraFollow: it never moves");
+        }
+    }
 }
 
 void LevelRules::CheckZones(const std::string& file, const LaneMap& lane, engine::CheckReport& report) {
@@ -151,6 +179,7 @@ void LevelRules::CheckRoute(const std::string& file, const engine::SceneObject& 
                          Number(start) + "): it cannot be reached");
         return;
     }
+    CheckEndView(file, root, lane, start, finishArea->z.max, report);
 
     // Walk down the run from the ball to the finish line: the ground must carry the ball all the
     // way, and at every point hazards must leave a gap the ball fits through.
@@ -206,4 +235,14 @@ void LevelRules::CheckRoute(const std::string& file, const engine::SceneObject& 
     }
     endGap(z);
     endBlocked(z);
+}
+
+void LevelRules::CheckEndView(const std::string& file, const engine::SceneObject& root, const LaneMap& lane,
+                              float start, float finishTop, engine::CheckReport& report) {
+    for (const LaneMap::Area& zone : lane.Zones()) {
+        if (zone.tag == "EndCam" && zone.z.min <= start && zone.z.max >= finishTop) return;
+    }
+    report.Error(file, root.Path(), "EndCam",
+                 "no EndCam zone between the ball (z " + Number(start) + ") and the finish line (z " +
+                     Number(finishTop) + "): the end camera is never shown");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The rules a built level must keep to be playable, checked on the live objects after a few frames:
-// its root, its three cameras, a ball on ground pieces, zones on the lane, a finish line the ball
-// can roll to and a lane that hazards never close from side to side.
+// its root, its three cameras (each aimed at the ball), a ball on ground pieces, zones on the lane,
+// a finish line the ball can roll to past a zone that brings in the end view, and a lane that
+// hazards never close from side to side.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ class CheckReport;
 class SceneObject;
 }  // namespace engine
 
+class CameraController;
 class LaneMap;
 
 class LevelRules {
@@ -27,7 +29,13 @@ private:
                           engine::CheckReport& report);
     static void CheckCameras(const std::string& file, const engine::SceneObject& root,
                              engine::CheckReport& report);
+    static void CheckCameraAims(const std::string& file, const CameraController& cameras,
+                                const engine::SceneObject& root, engine::CheckReport& report);
     static void CheckZones(const std::string& file, const LaneMap& lane, engine::CheckReport& report);
     static void CheckRoute(const std::string& file, const engine::SceneObject& root, const LaneMap& lane,
                            engine::CheckReport& report);
+    // The end view comes in only at an EndCam zone on the way from the ball (at z `start`) to
+    // the finish line (whose top is at z `finishTop`).
+    static void CheckEndView(const std::string& file, const engine::SceneObject& root, const LaneMap& lane,
+                             float start, float finishTop, engine::CheckReport& report);
 };

@@ -106,6 +106,14 @@ json& MeadowRun(json& level) {
     return MeadowRoot(level)["children"][0];
 }
 
+// Objects are found by name, so the fixture holds whatever Meadow's layout becomes.
+json& Named(json& list, const std::string& name) {
+    for (json& o : list)
+        if (o.value("name", "") == name) return o;
+    ADD_FAILURE() << "the fixture has no object " << name;
+    return list;
+}
+
 void RemoveNamed(json& list, const std::string& name) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].value("name", "") == name) {
@@ -131,7 +139,10 @@ void PrintTo(const Fault& fault, std::ostream* out) {
 
 const Fault kFaults[] = {
     {"unknown field", "Levels/Level_Meadow.json",
-     [](json& l) { MeadowRoot(l)["children"][5]["components"][0]["_cameraDictionry"] = json::object(); }, 1,
+     [](json& l) {
+         Named(MeadowRoot(l)["children"], "Cameras")["components"][0]["_cameraDictionry"] = json::object();
+     },
+     1,
      "error: Levels/Level_Meadow.json: /Level_Meadow/Cameras: CameraController._cameraDictionry: unknown "
      "field"},
     {"dangling id", "Levels/Level_Meadow.json",
@@ -174,7 +185,7 @@ const Fault kFaults[] = {
      "side to side from z -46.6 to z -52.1 (/Level_Meadow/Run/LavaWall)"},
     {"a camera missing", "Levels/Level_Meadow.json",
      [](json& l) {
-         json& cameras = MeadowRoot(l)["children"][5]["components"][0]["_cameraDictionary"];
+         json& cameras = Named(MeadowRoot(l)["children"], "Cameras")["components"][0]["_cameraDictionary"];
          cameras["keyData"].erase(0);
          cameras["valueData"].erase(0);
      },
@@ -190,7 +201,7 @@ const Fault kFaults[] = {
      [](json& l) { MeadowRoot(l)["components"] = json::array(); }, 1,
      "error: Levels/Level_Meadow.json: /Level_Meadow: LevelBase: the root object has no LevelBase"},
     {"missing template", "Levels/Level_Meadow.json",
-     [](json& l) { MeadowRun(l)["children"][19]["template"] = "Templates/Boulder"; }, 1,
+     [](json& l) { Named(MeadowRun(l)["children"], "Rock1")["template"] = "Templates/Boulder"; }, 1,
      "error: Levels/Level_Meadow.json: /Level_Meadow/Run/Rock1: template: cannot use the template: "},
     {"a template no level uses", "Templates/Spare.json",
      [](json& t) {
