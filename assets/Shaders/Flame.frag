@@ -29,6 +29,5 @@ void main() {
     float fade = smoothstep(0.0, 0.08, up) * (1.0 - smoothstep(0.75, 1.0, up));
     float alpha = clamp(body * fade, 0.0, 1.0);
     vec3 color = mix(_RimColor.rgb, _CoreColor.rgb, core) * _Intensity;
-    float fog = u_fog.z < 0.5 ? 0.0 : clamp((length(v_worldPos - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(color * (1.0 - fog), alpha);
+    fragColor = vec4(ApplyFog(color, v_worldPos), alpha);
 }

@@ -31,7 +31,7 @@ void main() {
     vec3 n = normalize(v_normal);
     // The plates are still warm: a dull red glow under the lit crust.
     vec3 crust = LitColor(_CrustColor.rgb * (0.7 + plates.r * 0.6), n, v_worldPos, 0.35)
-               + _GlowColor.rgb * (0.12 + 0.18 * flow.r);
+               + _GlowColor.rgb * (0.22 + 0.2 * flow.r);
     vec3 glow = mix(_GlowColor.rgb, _HotColor.rgb, heat * heat) * _Glow;
     vec3 color = mix(crust, glow, heat);
     fragColor = vec4(Dither(ApplyFog(color, v_worldPos)), 1.0);
