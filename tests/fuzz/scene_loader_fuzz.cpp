@@ -30,7 +30,6 @@ void LoadInFreshWorld(Load load) {
         if (!FuzzGame::IsDataError(std::current_exception())) throw;
         QuietErrors::ShowRejection(std::current_exception());
     }
-    engine::Tween::KillAll();
 }
 
 }  // namespace

@@ -242,7 +242,6 @@ int Application::Loop::TearDown() {
     if (m_world && m_world->Close() > 0) code = kRunFailed;
     m_world.reset();
     m_uiRenderer.reset();  // its GL buffers go while the context still lives
-    PointerRouter::Instance().Reset();
     Audio::Shutdown();
     Device::Shutdown();
     m_panelView.reset();
@@ -469,7 +468,7 @@ int Application::Loop::FingerIndex(SDL_FingerID id, bool allocate) {
 }
 
 void Application::Loop::HandlePointer(const SDL_Event& event) {
-    PointerRouter& router = PointerRouter::Instance();
+    PointerRouter& router = PointerRouter::Of(*m_world);
     const auto windowSize = m_gl->WindowSize();
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -532,7 +531,7 @@ void Application::Loop::FeedReplay() {
     if (!m_replay) return;
     // Replays run on the real clock (the virtual one headless), so a paused game still gets its taps.
     for (const auto& e : m_replay->TakeDue(m_world->GetClock().RealSeconds()))
-        PointerRouter::Instance().Push({ToPointerKind(e.kind), e.finger, e.windowPixels});
+        PointerRouter::Of(*m_world).Push({ToPointerKind(e.kind), e.finger, e.windowPixels});
 }
 
 void Application::Loop::ApplyScheduledOffline() {

@@ -235,7 +235,6 @@ bool CheckRunner::Session::Simulate(
         ok = false;
     }
     world.reset();
-    PointerRouter::Instance().Reset();
     return ok;
 }
 

@@ -8,7 +8,6 @@
 #include "engine/physics/physics_module.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_module.h"
-#include "engine/tween/tween_module.h"
 #include "engine/ui/ui_actions.h"
 #include "engine/ui/ui_module.h"
 
@@ -19,7 +18,6 @@ void RegisterEngineComponents() {
     RegisterPhysicsModule();
     RegisterAnimModule();
     RegisterUiModule();
-    RegisterTweenModule();
     RegisterCameraModule();
     RegisterAudioModule();
     // Engine methods a scene's buttons may call by name (game modules add their own).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/camera/camera_follow.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -14,27 +15,22 @@ void VirtualCamera::Describe(Describer<VirtualCamera>& d) {
         .Field("fieldOfView", &VirtualCamera::fieldOfViewDegrees);
 }
 
-std::vector<VirtualCamera*>& VirtualCamera::Registry() {
-    static std::vector<VirtualCamera*> registry;
-    return registry;
+// A camera freed without OnDisabled (a discarded batch) must not stay listed.
+VirtualCamera::~VirtualCamera() {
+    EnabledList<VirtualCamera>::Remove(*this);
 }
 
 void VirtualCamera::OnEnabled() {
-    m_enableSequence = ++s_nextSequence;
+    m_enableSequence = EnabledList<VirtualCamera>::Add(*this);
     m_snapNext = true;
-    Registry().push_back(this);
 }
 
 void VirtualCamera::OnDisabled() {
-    auto& registry = Registry();
-    registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
+    EnabledList<VirtualCamera>::Remove(*this);
 }
 
-std::vector<VirtualCamera*> VirtualCamera::EnabledIn(const World& world) {
-    std::vector<VirtualCamera*> out;
-    for (VirtualCamera* camera : Registry())
-        if (&camera->GetWorld() == &world) out.push_back(camera);
-    return out;
+const std::vector<VirtualCamera*>& VirtualCamera::EnabledIn(const World& world) {
+    return EnabledList<VirtualCamera>::In(world);
 }
 
 VirtualCamera* VirtualCamera::Choose(const World& world) {

@@ -34,24 +34,24 @@ public:
     // Enables a disabled camera and disables an enabled one (a scene button that switches views).
     void Toggle() { SetEnabled(!Enabled()); }
 
-    // Grows each time a virtual camera is enabled; larger means more recent.
+    // Grows each time a virtual camera of this world is enabled; larger means more recent.
     std::uint64_t EnableSequence() const { return m_enableSequence; }
     // Moves this camera's object to where its follow and look-at rules put it, and returns the pose.
     CameraPose UpdatePose(float dtSeconds);
     CameraPose CurrentPose() const;  // the object's pose now, without updating it
 
-    // The enabled virtual cameras of `world`, in no particular order.
-    static std::vector<VirtualCamera*> EnabledIn(const World& world);
+    // The enabled virtual cameras of `world`, in the order they were enabled.
+    static const std::vector<VirtualCamera*>& EnabledIn(const World& world);
     // The one the director should show: highest priority, then most recently enabled; nullptr if none.
     static VirtualCamera* Choose(const World& world);
+
+    ~VirtualCamera() override;
 
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
 
 private:
-    static std::vector<VirtualCamera*>& Registry();
-    static inline std::uint64_t s_nextSequence = 0;
     std::uint64_t m_enableSequence = 0;
     bool m_snapNext = true;  // the first update after enabling jumps to the spot instead of gliding
 };

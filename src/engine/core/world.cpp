@@ -161,6 +161,7 @@ void World::BeginBatch() {
 
 void World::OnComponentAdded(Component& component) {
     m_components.push_back(&component);
+    ListPerFrame(component);
     if (m_batchDepth > 0) return;  // FinishBatch runs the hooks for the whole batch
     RefreshComponentState(component);
 }
@@ -305,6 +306,7 @@ void World::Sweep() {
 }
 
 void World::Compact() {
+    CompactPerFrame();
     auto released = [](Component* c) { return c->m_released; };
     m_components.erase(std::remove_if(m_components.begin(), m_components.end(), released),
                        m_components.end());
@@ -335,12 +337,96 @@ SceneObject* World::FindObject(std::string_view name) const {
 
 // ---- Frame loop ----
 
-void World::AddStageHook(FrameStage stage, StageHook hook) {
-    m_stages[static_cast<int>(stage)].push_back(std::move(hook));
+void World::InsertByPriority(std::vector<StageEntry>& hooks, StageEntry entry) {
+    const auto after =
+        std::upper_bound(hooks.begin(), hooks.end(), entry.priority,
+                         [](int priority, const StageEntry& e) { return priority < e.priority; });
+    hooks.insert(after, std::move(entry));
+}
+
+void World::AddStageHook(FrameStage stage, StageHook hook, int priority) {
+    Stage& s = m_stages[static_cast<int>(stage)];
+    // Inserting into the list being walked would move hooks under the walk.
+    if (s.running > 0) {
+        s.pending.push_back({priority, std::move(hook)});
+        return;
+    }
+    InsertByPriority(s.hooks, {priority, std::move(hook)});
 }
 
 void World::RunStage(FrameStage stage) {
-    for (auto& hook : m_stages[static_cast<int>(stage)]) hook(*this);
+    Stage& s = m_stages[static_cast<int>(stage)];
+    {
+        const Restore<int> running(s.running, s.running + 1);
+        for (StageEntry& entry : s.hooks) entry.hook(*this);
+    }
+    if (s.running > 0 || s.pending.empty()) return;
+    for (StageEntry& entry : std::exchange(s.pending, {})) InsertByPriority(s.hooks, std::move(entry));
+}
+
+// ---- Per-frame hooks ----
+
+namespace {
+constexpr std::uint8_t BitOf(int hook) {
+    return static_cast<std::uint8_t>(1u << hook);
+}
+}  // namespace
+
+void World::ListPerFrame(Component& component) {
+    const auto known = m_emptyHooksByType.find(std::type_index(typeid(component)));
+    const std::uint8_t empty = known == m_emptyHooksByType.end() ? 0 : known->second;
+    component.m_emptyHooks = empty;
+    for (int hook = 0; hook < static_cast<int>(PerFrameHook::Count); ++hook) {
+        if (!(empty & BitOf(hook))) m_perFrame[hook].push_back(&component);
+    }
+}
+
+template <class F>
+void World::RunPerFrame(PerFrameHook hook, const char* name, F&& call) {
+    std::vector<Component*>& list = m_perFrame[static_cast<int>(hook)];
+    const std::uint8_t bit = BitOf(static_cast<int>(hook));
+    {
+        const Restore<int> walking(m_walkingPerFrame, m_walkingPerFrame + 1);
+        // Components added by a hook wait for the next pass; they cannot have started yet.
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c || !c->m_enabledState || !c->m_started || c->m_released) continue;
+            Dispatch(*c, name, [&call, c] { call(*c); });
+            if (!(c->m_emptyHooks & bit)) continue;
+            // The empty default ran: no component of this type needs this hook.
+            m_emptyHooksByType[std::type_index(typeid(*c))] |= bit;
+            for (Component*& listed : list) {
+                if (listed && (listed->m_emptyHooks & bit || typeid(*listed) == typeid(*c))) {
+                    listed->m_emptyHooks |= bit;
+                    listed = nullptr;
+                }
+            }
+            m_perFrameHoles = true;
+        }
+    }
+    if (m_walkingPerFrame == 0 && m_perFrameHoles) CompactPerFrame();
+}
+
+void World::CompactPerFrame() {
+    const bool walking = m_walkingPerFrame > 0;
+    for (auto& list : m_perFrame) {
+        if (walking) {
+            // The walk reads by index: released components only leave a hole.
+            for (Component*& c : list) {
+                if (c && c->m_released) c = nullptr;
+            }
+            continue;
+        }
+        std::erase_if(list, [](const Component* c) { return !c || c->m_released; });
+    }
+    m_perFrameHoles = walking;
+}
+
+std::size_t World::CountListed(PerFrameHook hook) const {
+    const auto& list = m_perFrame[static_cast<int>(hook)];
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [](const Component* c) { return c && !c->m_released; }));
 }
 
 void World::Frame(float realSeconds) {
@@ -355,20 +441,10 @@ void World::RunFrame(float realSeconds) {
     RunPhysicsSteps();
     RunStage(FrameStage::Pointer);
     RunPendingStarts();
-    const std::size_t count = m_components.size();
-    for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c->m_enabledState && c->m_started && !c->m_released)
-            Dispatch(*c, "OnFrame", [c] { c->OnFrame(); });
-    }
+    RunPerFrame(PerFrameHook::Frame, "OnFrame", [](Component& c) { c.OnFrame(); });
     RunRoutines();
     RunStage(FrameStage::Tweens);
-    const std::size_t after = m_components.size();
-    for (std::size_t i = 0; i < after && i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c->m_enabledState && c->m_started && !c->m_released)
-            Dispatch(*c, "OnAfterFrame", [c] { c->OnAfterFrame(); });
-    }
+    RunPerFrame(PerFrameHook::AfterFrame, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
     RunStage(FrameStage::Render);
     Sweep();
     g_current = previous ? previous : this;
@@ -388,12 +464,7 @@ void World::RunPhysicsSteps() {
             explicit StepFlag(Clock& c) : clock(c) { clock.SetInPhysicsStep(true); }
             ~StepFlag() { clock.SetInPhysicsStep(false); }
         } inStep(m_clock);
-        const std::size_t count = m_components.size();
-        for (std::size_t i = 0; i < count && i < m_components.size(); ++i) {
-            Component* c = m_components[i];
-            if (c->m_enabledState && c->m_started && !c->m_released)
-                Dispatch(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
-        }
+        RunPerFrame(PerFrameHook::PhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
         RunStage(FrameStage::PhysicsStep);
         m_clock.AdvancePhysics(Clock::kFixedStepSeconds);
     }

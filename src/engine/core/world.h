@@ -11,6 +11,12 @@
 //   4. pending OnStarted calls;
 //   5. OnFrame;  6. routines;  7. FrameStage::Tweens hooks;  8. OnAfterFrame;
 //   9. FrameStage::Render hooks;  10. deferred destruction.
+// OnPhysicsStep, OnFrame and OnAfterFrame go to components in the order they were created.
+// Only components that override one are called for it: the empty default, the first time
+// it runs, takes its type off that hook's list for good, so an override must not call it.
+// Within a stage, hooks run by priority (StagePriority, lower first) and, at equal
+// priority, in the order they were added; a hook added while its stage runs joins from the
+// stage's next run.
 //
 // Lifecycle of a batch (a loaded scene, an instantiated template, or one Add<T>):
 //   - every object and component is constructed and its fields read, references are
@@ -29,6 +35,10 @@
 //     A component counts as released as its OnDestroyed starts: no hook of it runs again
 //     and it can start no more routines.
 //
+// Services: the state of the layers above the core (the tween library, the pointer router,
+// the lists of what to draw, the physics simulation) belongs to one world. Service<T>() makes
+// it on first use and it lives until the world is destroyed, after every object has gone.
+//
 // Faults: an exception escaping a hook (or a routine) keeps its own type while it passes
 // through the frame, so code around a nested hook can still catch it; the world notes the
 // innermost hook it left. Frame, SendAppPaused and SendAppQuitting let it out as one
@@ -36,12 +46,16 @@
 // caught elsewhere, such as a scene loaded at start-up). A failed routine is freed. The
 // world stays safe to close: Close (or the destructor) destroys every object with the
 // usual hooks; a hook that throws then is reported on stderr and counted, and the rest run.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/routine.h"
@@ -53,6 +67,18 @@ namespace engine {
 class Collider;
 
 enum class FrameStage { PhysicsStep, Pointer, Tweens, Render, Count };
+
+// Where a hook runs within its stage: lower first. Spaced so that a layer can slot in between.
+struct StagePriority {
+    static constexpr int kDefault = 0;        // the simulation, pointer routing, tweens, the scene's draw
+    static constexpr int kScreens = 100;      // the UI, laid out and drawn over the scene
+    static constexpr int kOverScreens = 200;  // drawn over the UI (the win confetti)
+};
+
+namespace detail {
+template <class T>
+inline constexpr char kServiceKey = 0;  // its address names the service type T
+}  // namespace detail
 
 class World {
 public:
@@ -101,7 +127,24 @@ public:
     // comes out as a HookError (see the header comment).
     void Frame(float realSeconds);
     using StageHook = std::function<void(World&)>;
-    void AddStageHook(FrameStage stage, StageHook hook);
+    // Adds a hook to a stage, run by `priority` (see StagePriority) and then in the order added.
+    void AddStageHook(FrameStage stage, StageHook hook, int priority = StagePriority::kDefault);
+
+    // This world's instance of a service type, made on first use as T(World&) or T(); see the
+    // header comment. SharedService hands out shared ownership for handles that must outlive it.
+    template <class T>
+    T& Service() {
+        return *SharedService<T>();
+    }
+    template <class T>
+    std::shared_ptr<T> SharedService();
+    template <class T>
+    T* FindService() const;  // nullptr until something made it; never makes one
+
+    // How many components each per-frame hook is called for now (see the header comment).
+    std::size_t PhysicsStepListeners() const { return CountListed(PerFrameHook::PhysicsStep); }
+    std::size_t FrameListeners() const { return CountListed(PerFrameHook::Frame); }
+    std::size_t AfterFrameListeners() const { return CountListed(PerFrameHook::AfterFrame); }
 
     // Notifications delivered to every active and enabled component of an object.
     void SendTriggerEntered(SceneObject& object, Collider& other);
@@ -121,6 +164,20 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    enum class PerFrameHook : std::uint8_t { PhysicsStep, Frame, AfterFrame, Count };
+    struct StageEntry {
+        int priority;
+        StageHook hook;
+    };
+    struct Stage {
+        std::vector<StageEntry> hooks;    // sorted by priority, stable
+        std::vector<StageEntry> pending;  // added while the stage ran
+        int running = 0;
+    };
+    struct ServiceSlot {
+        const void* key;
+        std::shared_ptr<void> service;
+    };
     struct RoutineSlot {
         RoutineId id;
         Component* owner;
@@ -142,6 +199,13 @@ private:
     void Compact();
     static std::vector<Component*> ComponentsOf(const SceneObject& object);
     void RunStage(FrameStage stage);
+    static void InsertByPriority(std::vector<StageEntry>& hooks, StageEntry entry);
+    // Calls one per-frame hook of every listed component that is enabled and started.
+    template <class F>
+    void RunPerFrame(PerFrameHook hook, const char* name, F&& call);
+    void ListPerFrame(Component& component);
+    void CompactPerFrame();
+    std::size_t CountListed(PerFrameHook hook) const;
     template <class F>
     void ForEachInHierarchy(SceneObject& object, F&& f);
     // Calls one hook of `component`; names it in a HookError when it throws (see the header).
@@ -155,6 +219,8 @@ private:
     void DisableForSweep(Component& component);
     void DestroyForSweep(Component& component);
 
+    // First, so that it goes last: objects still being freed may look their services up.
+    std::vector<ServiceSlot> m_services;
     Clock m_clock;
     World* m_previous = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_objects;
@@ -168,7 +234,14 @@ private:
     RoutineId m_runningRoutine = 0;
     int m_batchDepth = 0;
     double m_physicsAccumulator = 0.0;
-    std::vector<StageHook> m_stages[static_cast<int>(FrameStage::Count)];
+    Stage m_stages[static_cast<int>(FrameStage::Count)];
+    // The components each per-frame hook goes to, in creation order; null where one left
+    // while a list was being walked.
+    std::vector<Component*> m_perFrame[static_cast<int>(PerFrameHook::Count)];
+    int m_walkingPerFrame = 0;
+    bool m_perFrameHoles = false;
+    // Per component type, the per-frame hooks it was found not to override (bit per hook).
+    std::unordered_map<std::type_index, std::uint8_t> m_emptyHooksByType;
     struct FaultSite {  // the innermost hook an exception in flight came out of
         std::exception_ptr error;
         std::string objectPath;
@@ -180,6 +253,31 @@ private:
     bool m_closed = false;
     std::size_t m_closeFaults = 0;  // hooks that threw inside Close
 };
+
+template <class T>
+std::shared_ptr<T> World::SharedService() {
+    const void* key = &detail::kServiceKey<T>;
+    for (const ServiceSlot& slot : m_services) {
+        if (slot.key == key) return std::static_pointer_cast<T>(slot.service);
+    }
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>) {
+        made = std::make_shared<T>(*this);
+    } else {
+        made = std::make_shared<T>();
+    }
+    m_services.push_back({key, made});
+    return made;
+}
+
+template <class T>
+T* World::FindService() const {
+    const void* key = &detail::kServiceKey<T>;
+    for (const ServiceSlot& slot : m_services) {
+        if (slot.key == key) return static_cast<T*>(slot.service.get());
+    }
+    return nullptr;
+}
 
 template <class T>
 T* World::FindFirst(bool includeInactive) const {

@@ -70,16 +70,6 @@ public:
     }
 };
 
-struct Registration {
-    const World* world;
-    std::weak_ptr<PhysicsWorld> physics;
-};
-
-std::vector<Registration>& Registrations() {
-    static std::vector<Registration> registrations;
-    return registrations;
-}
-
 glm::vec3 ShapeScale(const Collider& collider, const glm::vec3& lossy) {
     const glm::vec3 s = glm::abs(lossy);
     if (collider.Shape() != ColliderShape::Sphere) return s;
@@ -124,6 +114,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
     m_dynamics->setGravity(btVector3(0, -9.81f, 0));
     // We refresh the bounds of whatever we move ourselves; Bullet does the active bodies.
     m_dynamics->setForceUpdateAllAabbs(false);
+    // The world owns this simulation and its hooks alike, and drops it only after its last frame.
+    world.AddStageHook(FrameStage::PhysicsStep, [this](World&) { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -145,27 +137,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::For(World& world) {
-    auto& list = Registrations();
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [](const Registration& r) { return r.physics.expired(); }),
-        list.end());
-    for (const Registration& r : list) {
-        if (r.world == &world) return r.physics.lock();
-    }
-    auto physics = std::make_shared<PhysicsWorld>(world);
-    list.push_back({&world, physics});
-    // The hook shares ownership, so the simulation lives as long as the world's hooks
-    // and the components that still use it.
-    world.AddStageHook(FrameStage::PhysicsStep, [physics](World&) { physics->Step(); });
-    return physics;
+    return world.SharedService<PhysicsWorld>();
 }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    for (const Registration& r : Registrations()) {
-        if (r.world != &world) continue;
-        if (auto locked = r.physics.lock()) return locked.get();
-    }
-    return nullptr;
+    return world.FindService<PhysicsWorld>();
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

@@ -1,5 +1,5 @@
 #pragma once
-// One Bullet simulation per World: it owns the Bullet objects' world, keeps bodies,
+// One Bullet simulation per World (a world service): it owns the Bullet objects' world, keeps bodies,
 // colliders and joints in step with their scene objects, runs the fixed step and turns
 // trigger overlaps into entered / staying / exited notifications.
 // Responsible for, on every step, in this order: building what changed (shapes, bodies,
@@ -58,7 +58,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The simulation of `world`, made and hooked into its physics stage on first use.
+    // The simulation of `world`, made and hooked into its physics stage on first use; components
+    // share ownership so that the one they registered with outlives them.
     static std::shared_ptr<PhysicsWorld> For(World& world);
     static PhysicsWorld* Find(const World& world);  // nullptr when it has none yet
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/enabled_list.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -11,11 +12,6 @@
 
 namespace engine {
 namespace {
-
-std::vector<Particles*>& Registry() {
-    static std::vector<Particles*> list;
-    return list;
-}
 
 float Jitter(float value, float fraction) {
     return value * (1.0f + Random::Range(-fraction, fraction));
@@ -61,19 +57,19 @@ void Particles::Describe(Describer<Particles>& d) {
 }
 
 Particles::~Particles() {
-    std::erase(Registry(), this);
+    EnabledList<Particles>::Remove(*this);
 }
 
-const std::vector<Particles*>& Particles::AllEnabled() {
-    return Registry();
+const std::vector<Particles*>& Particles::EnabledIn(const World& world) {
+    return EnabledList<Particles>::In(world);
 }
 
 void Particles::OnEnabled() {
-    Registry().push_back(this);
+    EnabledList<Particles>::Add(*this);
 }
 
 void Particles::OnDisabled() {
-    std::erase(Registry(), this);
+    EnabledList<Particles>::Remove(*this);
     // A hidden system shows no leftovers when it comes back.
     m_particles.clear();
     m_emitting = false;

@@ -33,8 +33,8 @@ public:
     };
 
     ~Particles() override;
-    static void Describe(Describer<Particles>& d);       // every setting below, under its name without m_
-    static const std::vector<Particles*>& AllEnabled();  // enabled systems of every world, for the renderer
+    static void Describe(Describer<Particles>& d);  // every setting below, under its name without m_
+    static const std::vector<Particles*>& EnabledIn(const World& world);  // the world's enabled systems
 
     void Play();                    // starts emitting (and emits the burst) unless already emitting
     void Stop(bool clear = false);  // stops emitting; live particles finish unless `clear`

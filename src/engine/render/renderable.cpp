@@ -1,32 +1,24 @@
 #include "engine/render/renderable.h"
 
-#include <algorithm>
+#include "engine/core/enabled_list.h"
 
 namespace engine {
-namespace {
-
-std::vector<Renderable*>& Registry() {
-    static std::vector<Renderable*> list;
-    return list;
-}
-
-}  // namespace
 
 // A component freed without OnDisabled (a discarded batch) must not stay listed.
 Renderable::~Renderable() {
-    std::erase(Registry(), this);
+    EnabledList<Renderable>::Remove(*this);
 }
 
-const std::vector<Renderable*>& Renderable::AllEnabled() {
-    return Registry();
+const std::vector<Renderable*>& Renderable::EnabledIn(const World& world) {
+    return EnabledList<Renderable>::In(world);
 }
 
 void Renderable::OnEnabled() {
-    Registry().push_back(this);
+    EnabledList<Renderable>::Add(*this);
 }
 
 void Renderable::OnDisabled() {
-    std::erase(Registry(), this);
+    EnabledList<Renderable>::Remove(*this);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the components the renderer draws as lit geometry (MeshInstance, Terrain):
 // a mesh, a replaceable material and a blob-shadow switch. Enabled renderables are
-// listed so the renderer finds them without walking the hierarchy.
+// listed in their world so the renderer finds them without walking the hierarchy.
 #include <memory>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace engine {
 class Renderable : public Component {
 public:
     ~Renderable() override;
-    static const std::vector<Renderable*>& AllEnabled();  // across worlds; filter by GetWorld()
+    static const std::vector<Renderable*>& EnabledIn(const World& world);  // in the order enabled
 
     // The material drawn now, null when none was given (then drawn plain white and lit);
     // SetMaterial replaces it (e.g. with a per-object copy).

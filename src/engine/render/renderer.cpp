@@ -232,8 +232,8 @@ void DrawParticles(World& world, const Camera& camera, ProgramState& programs) {
     const glm::vec3 right = camera.GetTransform().Right();
     const glm::vec3 up = camera.GetTransform().Up();
     std::vector<std::pair<float, Particles*>> systems;
-    for (Particles* p : Particles::AllEnabled()) {
-        if (&p->GetWorld() != &world || p->LiveCount() == 0 || !camera.Sees(p->Object().Layer())) continue;
+    for (Particles* p : Particles::EnabledIn(world)) {
+        if (p->LiveCount() == 0 || !camera.Sees(p->Object().Layer())) continue;
         systems.emplace_back(glm::dot(p->GetTransform().Position() - eye, forward), p);
     }
     std::sort(systems.begin(), systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -290,8 +290,8 @@ FrameUniforms MakeFrame(World& world, const Camera& camera, float aspect) {
     frame.lightColor = light ? ToVec3(light->GetColor()) * light->Intensity() : glm::vec3(1.0f);
     frame.shadowStrength = light ? light->ShadowStrength() : 0.45f;
     std::vector<std::pair<float, glm::vec4>> casters;
-    for (Renderable* r : Renderable::AllEnabled()) {
-        if (&r->GetWorld() != &world || !r->CastsShadow()) continue;
+    for (Renderable* r : Renderable::EnabledIn(world)) {
+        if (!r->CastsShadow()) continue;
         const std::shared_ptr<Mesh> mesh = r->GetMesh();
         if (!mesh) continue;
         const glm::mat4 model = r->GetTransform().WorldMatrix();
@@ -372,8 +372,8 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
     const float pixelsPerUnit = camera.ProjectionMatrix(aspect)[1][1] * 0.5f * static_cast<float>(height);
 
     std::vector<DrawItem> opaque, transparent;
-    for (Renderable* r : Renderable::AllEnabled()) {
-        if (&r->GetWorld() != &world || !camera.Sees(r->Object().Layer())) continue;
+    for (Renderable* r : Renderable::EnabledIn(world)) {
+        if (!camera.Sees(r->Object().Layer())) continue;
         const std::shared_ptr<Mesh> mesh = r->GetMesh();
         if (!mesh || mesh->Indices().empty()) continue;
         const glm::mat4 model = r->GetTransform().WorldMatrix();

@@ -7,33 +7,38 @@
 namespace engine {
 
 SequenceHandle& SequenceHandle::Append(TweenHandle tween) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::Append, tween, 0.0, nullptr);
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::Append, tween, 0.0, nullptr);
     return *this;
 }
 
 SequenceHandle& SequenceHandle::Join(TweenHandle tween) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::Join, tween, 0.0, nullptr);
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::Join, tween, 0.0, nullptr);
     return *this;
 }
 
 SequenceHandle& SequenceHandle::Insert(float atSeconds, TweenHandle tween) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::Insert, tween, atSeconds, nullptr);
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::Insert, tween, atSeconds, nullptr);
     return *this;
 }
 
 SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::Interval, {}, seconds, nullptr);
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::Interval, {}, seconds, nullptr);
     return *this;
 }
 
 SequenceHandle& SequenceHandle::AppendCallback(std::function<void()> callback) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::AppendCallback, {}, 0.0, std::move(callback));
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::AppendCallback, {}, 0.0, std::move(callback));
     return *this;
 }
 
 SequenceHandle& SequenceHandle::InsertCallback(float atSeconds, std::function<void()> callback) {
-    TweenLibrary::Instance().AddToSequence(*this, Placement::InsertCallback, {}, atSeconds,
-                                           std::move(callback));
+    if (TweenLibrary* library = Library())
+        library->AddToSequence(*this, Placement::InsertCallback, {}, atSeconds, std::move(callback));
     return *this;
 }
 
@@ -78,7 +83,8 @@ SequenceHandle& SequenceHandle::Play() {
 }
 
 float SequenceHandle::DurationSeconds() const {
-    return static_cast<float>(TweenLibrary::Instance().SequenceDuration(*this));
+    TweenLibrary* library = Library();
+    return library ? static_cast<float>(library->SequenceDuration(*this)) : 0.0f;
 }
 
 }  // namespace engine

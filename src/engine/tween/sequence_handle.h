@@ -1,6 +1,6 @@
 // A handle to a sequence: tweens, intervals and callbacks laid out on one timeline that loops, eases and
 // is killed as a whole. Built in the frame it is created, e.g.
-//   Tween::NewSequence().Append(Tween::PunchScale(t, {-0.1f, -0.1f, -0.1f}, 0.6f, 1, 1.0f))
+//   Tween::NewSequence(world).Append(Tween::PunchScale(t, {-0.1f, -0.1f, -0.1f}, 0.6f, 1, 1.0f))
 //       .AppendInterval(1.6f).SetLoops(-1);
 // A tween inside a sequence follows the sequence's clock, pause and time setting; its own delay, loops
 // and ease still shape its part (an endless loop there runs once). Killing it, or its target dying,
@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "engine/tween/tween_handle.h"
 
@@ -17,7 +19,8 @@ class SequenceHandle : public TweenHandle {
 public:
     SequenceHandle() = default;
 
-    // Timeline building; a tween handed over must be fresh (not yet updated, not in another sequence).
+    // Timeline building; a tween handed over must be fresh (not yet updated, not in another sequence)
+    // and of the same world.
     SequenceHandle& Append(TweenHandle tween);                       // starts at the current end
     SequenceHandle& Join(TweenHandle tween);                         // starts with the last placed item
     SequenceHandle& Insert(float atSeconds, TweenHandle tween);      // starts at a fixed time
@@ -39,7 +42,9 @@ public:
 
 private:
     friend class TweenLibrary;
-    SequenceHandle(std::uint32_t index, std::uint32_t generation) : TweenHandle(index, generation, true) {}
+    SequenceHandle(TweenLibrary* owner, std::weak_ptr<TweenLibrary> library, std::uint32_t index,
+                   std::uint32_t generation)
+        : TweenHandle(owner, std::move(library), index, generation, true) {}
 };
 
 }  // namespace engine

@@ -119,7 +119,7 @@ const TweenOps kCount{nullptr, [](TweenRecord& t, float p) {
                       }};
 
 TweenHandle StartOn(Transform& target, const TweenOps& ops, float durationSeconds, TweenRecord*& record) {
-    TweenLibrary& library = TweenLibrary::Instance();
+    TweenLibrary& library = TweenLibrary::Of(target.Owner().GetWorld());
     TweenHandle handle = library.StartTween(&ops, durationSeconds, record);
     record->target = &target;
     record->key = &target;
@@ -140,65 +140,62 @@ TweenHandle StartOn(Transform& target, const TweenOps& ops, float durationSecond
 // ---- Library ----
 
 void Tween::Install(World& world) {
-    world.AddStageHook(FrameStage::Tweens, [](World& w) {
-        const Clock& clock = w.GetClock();
-        TweenLibrary::Instance().Update(clock.DeltaSeconds(), clock.UnscaledDeltaSeconds());
-    });
+    TweenLibrary::Of(world);
 }
 
-void Tween::Update(float scaledSeconds, float realSeconds) {
-    TweenLibrary::Instance().Update(scaledSeconds, realSeconds);
+void Tween::SetCapacity(World& world, std::size_t tweens, std::size_t sequences) {
+    TweenLibrary::Of(world).SetCapacity(tweens, sequences);
 }
 
-void Tween::SetCapacity(std::size_t tweens, std::size_t sequences) {
-    TweenLibrary::Instance().SetCapacity(tweens, sequences);
+void Tween::SetDefaultEase(World& world, Ease ease) {
+    TweenLibrary::Of(world).SetDefaultEase(ease);
 }
 
-void Tween::SetDefaultEase(Ease ease) {
-    TweenLibrary::Instance().SetDefaultEase(ease);
+Ease Tween::DefaultEase(World& world) {
+    return TweenLibrary::Of(world).DefaultEase();
 }
 
-Ease Tween::DefaultEase() {
-    return TweenLibrary::Instance().DefaultEase();
+void Tween::KillAll(World& world) {
+    if (TweenLibrary* library = world.FindService<TweenLibrary>()) library->KillAll();
 }
 
-void Tween::KillAll() {
-    TweenLibrary::Instance().KillAll();
+std::size_t Tween::RunningTweenCount(World& world) {
+    const TweenLibrary* library = world.FindService<TweenLibrary>();
+    return library ? library->RunningTweenCount() : 0;
 }
 
-std::size_t Tween::RunningTweenCount() {
-    return TweenLibrary::Instance().RunningTweenCount();
-}
-
-std::size_t Tween::RunningSequenceCount() {
-    return TweenLibrary::Instance().RunningSequenceCount();
+std::size_t Tween::RunningSequenceCount(World& world) {
+    const TweenLibrary* library = world.FindService<TweenLibrary>();
+    return library ? library->RunningSequenceCount() : 0;
 }
 
 // ---- Values ----
 
-TweenHandle Tween::ToPacked(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
-                            glm::vec4 end, float durationSeconds) {
+TweenHandle Tween::ToPacked(World& world, std::function<glm::vec4()> getter,
+                            std::function<void(const glm::vec4&)> setter, glm::vec4 end,
+                            float durationSeconds) {
     TweenRecord* record = nullptr;
-    TweenHandle handle = TweenLibrary::Instance().StartTween(&kPacked, durationSeconds, record);
+    TweenHandle handle = TweenLibrary::Of(world).StartTween(&kPacked, durationSeconds, record);
     record->getter = std::move(getter);
     record->setter = std::move(setter);
     record->to = end;
     return handle;
 }
 
-TweenHandle Tween::Count(int from, int to, float durationSeconds, std::function<void(int)> onValue) {
+TweenHandle Tween::Count(World& world, int from, int to, float durationSeconds,
+                         std::function<void(int)> onValue) {
     TweenRecord* record = nullptr;
     TweenHandle handle =
-        TweenLibrary::Instance().StartTween(onValue ? &kCount : nullptr, durationSeconds, record);
+        TweenLibrary::Of(world).StartTween(onValue ? &kCount : nullptr, durationSeconds, record);
     record->countFrom = from;
     record->countTo = to;
     record->counter = std::move(onValue);
     return handle;
 }
 
-TweenHandle Tween::DelayedCall(float delaySeconds, std::function<void()> callback) {
+TweenHandle Tween::DelayedCall(World& world, float delaySeconds, std::function<void()> callback) {
     TweenRecord* record = nullptr;
-    TweenHandle handle = TweenLibrary::Instance().StartTween(nullptr, delaySeconds, record);
+    TweenHandle handle = TweenLibrary::Of(world).StartTween(nullptr, delaySeconds, record);
     record->realTime = true;
     record->onDone = std::move(callback);
     return handle;
@@ -277,20 +274,24 @@ TweenHandle Tween::LocalJump(Transform& target, glm::vec3 localPosition, float j
 
 // ---- Sequences and kills ----
 
-SequenceHandle Tween::NewSequence() {
-    return TweenLibrary::Instance().StartSequence();
+SequenceHandle Tween::NewSequence(World& world) {
+    return TweenLibrary::Of(world).StartSequence();
 }
 
+// A world that never tweened has nothing to kill, and gets no library for asking.
 int Tween::KillTweensOf(const Transform& target, bool complete) {
-    return TweenLibrary::Instance().KillTweensOf(&target, complete);
+    TweenLibrary* library = target.Owner().GetWorld().FindService<TweenLibrary>();
+    return library ? library->KillTweensOf(&target, complete) : 0;
 }
 
 int Tween::KillTweensOf(const Component& target, bool complete) {
-    return TweenLibrary::Instance().KillTweensOf(&target, complete);
+    TweenLibrary* library = target.GetWorld().FindService<TweenLibrary>();
+    return library ? library->KillTweensOf(&target, complete) : 0;
 }
 
 int Tween::KillTweensOf(const SceneObject& object, bool complete) {
-    return TweenLibrary::Instance().KillTweensOfObject(object, complete);
+    TweenLibrary* library = object.GetWorld().FindService<TweenLibrary>();
+    return library ? library->KillTweensOfObject(object, complete) : 0;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // The game's entry point to tweening: starts tweens on transforms, UI elements and getter/setter pairs,
 // delayed calls and sequences, and kills them by target. Reads like a sentence:
 //   Tween::LocalMove(hand, points[1], 2.0f / speed).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+// Every world has its own tweens: a tween on a target belongs to the target's world; one with no
+// target (a value, a count, a delayed call, a sequence) names its world, e.g. from a component:
+//   Tween::DelayedCall(GetWorld(), 0.5f, [] { ... });
 // Everything starts now and is first stepped by the next library update (FrameStage::Tweens), so a
 // zero-duration tween completes there, never inside the call. Start values are read at that first step
 // (after any delay). A tween on a target dies, without callbacks, once its object is destroyed.
@@ -31,24 +34,25 @@ class Label;
 
 class Tween {
 public:
-    // ---- Library ----
-    static void Install(World& world);  // once per world: steps the library in FrameStage::Tweens
-    static void Update(float scaledSeconds, float realSeconds);  // one step of every tween and sequence
-    static void SetCapacity(std::size_t tweens, std::size_t sequences);  // preallocates; grows beyond
-    static void SetDefaultEase(Ease ease);  // for tweens started later that set none; out-quad at start
-    static Ease DefaultEase();
-    static void KillAll();                   // silently; scene teardown and tests
-    static std::size_t RunningTweenCount();  // tweens and delayed calls, nested ones included
-    static std::size_t RunningSequenceCount();
+    // ---- The world's library (made on first use, stepped in the world's FrameStage::Tweens) ----
+    static void Install(World& world);  // makes the library now, where a world wants it from the start
+    static void SetCapacity(World& world, std::size_t tweens, std::size_t sequences);  // grows beyond
+    // For tweens started later that set none; out-quad at start.
+    static void SetDefaultEase(World& world, Ease ease);
+    static Ease DefaultEase(World& world);
+    static void KillAll(World& world);                   // silently; scene teardown and tests
+    static std::size_t RunningTweenCount(World& world);  // tweens and delayed calls, nested ones included
+    static std::size_t RunningSequenceCount(World& world);
 
     // ---- Values through a getter and a setter (float, glm::vec2/3/4 or Color) ----
     template <class Getter, class Setter>
-    static TweenHandle To(Getter getter, Setter setter, std::decay_t<std::invoke_result_t<Getter&>> end,
-                          float durationSeconds);
+    static TweenHandle To(World& world, Getter getter, Setter setter,
+                          std::decay_t<std::invoke_result_t<Getter&>> end, float durationSeconds);
     // Counts whole numbers from `from` to `to`, calling onValue with the rounded value at every step.
-    static TweenHandle Count(int from, int to, float durationSeconds, std::function<void(int)> onValue);
+    static TweenHandle Count(World& world, int from, int to, float durationSeconds,
+                             std::function<void(int)> onValue);
     // Calls `callback` once after `delaySeconds` of real time (ignores the time scale).
-    static TweenHandle DelayedCall(float delaySeconds, std::function<void()> callback);
+    static TweenHandle DelayedCall(World& world, float delaySeconds, std::function<void()> callback);
 
     // ---- Transforms ----
     static TweenHandle Move(Transform& target, glm::vec3 worldPosition, float durationSeconds);
@@ -83,7 +87,7 @@ public:
     static TweenHandle ColorTo(Label& target, Color color, float durationSeconds);
 
     // ---- Sequences and kills ----
-    static SequenceHandle NewSequence();
+    static SequenceHandle NewSequence(World& world);
     // Kills the tweens started on this target (and sequences holding one), in start order; returns how
     // many. Tweens that completing ones start from OnDone during the kill are left running.
     static int KillTweensOf(const Transform& target, bool complete = false);
@@ -100,7 +104,7 @@ private:
     static glm::vec4 Pack(Color c) { return c.ToVec4(); }
     template <class T>
     static T Unpack(const glm::vec4& v);
-    static TweenHandle ToPacked(std::function<glm::vec4()> getter,
+    static TweenHandle ToPacked(World& world, std::function<glm::vec4()> getter,
                                 std::function<void(const glm::vec4&)> setter, glm::vec4 end,
                                 float durationSeconds);
 };
@@ -122,12 +126,13 @@ T Tween::Unpack(const glm::vec4& v) {
 }
 
 template <class Getter, class Setter>
-TweenHandle Tween::To(Getter getter, Setter setter, std::decay_t<std::invoke_result_t<Getter&>> end,
-                      float durationSeconds) {
+TweenHandle Tween::To(World& world, Getter getter, Setter setter,
+                      std::decay_t<std::invoke_result_t<Getter&>> end, float durationSeconds) {
     using T = std::decay_t<std::invoke_result_t<Getter&>>;
-    return ToPacked([getter = std::move(getter)]() mutable { return Pack(getter()); },
-                    [setter = std::move(setter)](const glm::vec4& v) mutable { setter(Unpack<T>(v)); },
-                    Pack(end), durationSeconds);
+    return ToPacked(
+        world, [getter = std::move(getter)]() mutable { return Pack(getter()); },
+        [setter = std::move(setter)](const glm::vec4& v) mutable { setter(Unpack<T>(v)); }, Pack(end),
+        durationSeconds);
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 // A handle to one running tween or delayed call: configures it in a fluent sentence right after it is
-// started, and later asks about it or kills it. Safe to keep and use after the tween has ended (it
-// then reads as inactive and every call does nothing).
+// started, and later asks about it or kills it. Safe to keep and use after the tween has ended, or
+// after its world has gone (it then reads as inactive and every call does nothing).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/tween/ease.h"
 
@@ -12,6 +13,7 @@ namespace engine {
 
 class Component;
 class SceneObject;
+class TweenLibrary;
 
 enum class LoopType {
     Restart,  // every loop runs from the start value to the end value
@@ -46,13 +48,24 @@ public:
     bool IsPlaying() const;                             // active and not paused
     bool IsValid() const { return m_generation != 0; }  // ever referred to a tween
 
-    bool operator==(const TweenHandle&) const = default;
+    bool operator==(const TweenHandle& other) const {
+        return m_owner == other.m_owner && m_index == other.m_index && m_generation == other.m_generation &&
+               m_sequence == other.m_sequence;
+    }
 
 protected:
     friend class TweenLibrary;
-    TweenHandle(std::uint32_t index, std::uint32_t generation, bool sequence)
-        : m_index(index), m_generation(generation), m_sequence(sequence) {}
+    TweenHandle(TweenLibrary* owner, std::weak_ptr<TweenLibrary> library, std::uint32_t index,
+                std::uint32_t generation, bool sequence)
+        : m_owner(owner),
+          m_library(std::move(library)),
+          m_index(index),
+          m_generation(generation),
+          m_sequence(sequence) {}
+    TweenLibrary* Library() const;  // the library of the tween while its world lives, else nullptr
 
+    TweenLibrary* m_owner = nullptr;        // which world's library the slot numbers refer to
+    std::weak_ptr<TweenLibrary> m_library;  // expires with the world
     std::uint32_t m_index = 0;
     std::uint32_t m_generation = 0;  // 0: refers to nothing
     bool m_sequence = false;

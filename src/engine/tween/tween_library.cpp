@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 namespace {
@@ -27,9 +29,17 @@ bool IsBackward(LoopType type, int loop) {
 
 }  // namespace
 
-TweenLibrary& TweenLibrary::Instance() {
-    static TweenLibrary library;
-    return library;
+TweenLibrary::TweenLibrary(World& world) {
+    SetCapacity(kStartTweens, kStartSequences);
+    // The world owns this library and its hooks alike, and drops the library only after its last frame.
+    world.AddStageHook(FrameStage::Tweens, [this](World& w) {
+        const Clock& clock = w.GetClock();
+        Update(clock.DeltaSeconds(), clock.UnscaledDeltaSeconds());
+    });
+}
+
+TweenLibrary& TweenLibrary::Of(World& world) {
+    return world.Service<TweenLibrary>();
 }
 
 std::uint32_t TweenLibrary::NextGeneration(std::uint32_t generation) {
@@ -116,7 +126,7 @@ TweenHandle TweenLibrary::StartTween(const TweenOps* ops, float durationSeconds,
     t.ease = m_defaultEase;
     PushActive(m_activeTweens, {index, t.generation});
     record = &t;
-    return TweenHandle(index, t.generation, false);
+    return HandleOf(index, t.generation, false);
 }
 
 SequenceHandle TweenLibrary::StartSequence() {
@@ -134,18 +144,21 @@ SequenceHandle TweenLibrary::StartSequence() {
     s.order = ++m_startCount;
     s.state = SlotState::Running;
     PushActive(m_activeSequences, {index, s.generation});
-    return SequenceHandle(index, s.generation);
+    return SequenceHandle(this, weak_from_this(), index, s.generation);
 }
 
 TweenRecord* TweenLibrary::Find(const TweenHandle& handle) {
-    if (handle.m_sequence || handle.m_generation == 0 || handle.m_index >= m_tweens.size()) return nullptr;
+    if (handle.m_owner != this || handle.m_sequence || handle.m_generation == 0 ||
+        handle.m_index >= m_tweens.size())
+        return nullptr;
     TweenRecord& t = m_tweens[handle.m_index];
     if (t.generation != handle.m_generation || t.state != SlotState::Running) return nullptr;
     return &t;
 }
 
 SequenceRecord* TweenLibrary::FindSequence(const TweenHandle& handle) {
-    if (!handle.m_sequence || handle.m_generation == 0 || handle.m_index >= m_sequences.size())
+    if (handle.m_owner != this || !handle.m_sequence || handle.m_generation == 0 ||
+        handle.m_index >= m_sequences.size())
         return nullptr;
     SequenceRecord& s = m_sequences[handle.m_index];
     return IsCurrent(s, handle.m_generation) ? &s : nullptr;
@@ -225,13 +238,13 @@ int TweenLibrary::KillMatching(const std::function<bool(const void*, const Scene
     for (std::size_t i = 0; i < m_tweens.size(); ++i) {
         const TweenRecord& t = m_tweens[i];
         if (t.state == SlotState::Running && matches(t.key, t.object)) {
-            m_killList.emplace_back(t.order, TweenHandle(static_cast<std::uint32_t>(i), t.generation, false));
+            m_killList.emplace_back(t.order, SlotOf(static_cast<std::uint32_t>(i), t.generation, false));
         }
     }
     for (std::size_t i = 0; i < m_sequences.size(); ++i) {
         const SequenceRecord& s = m_sequences[i];
         if (s.state == SlotState::Running && matches(s.key, s.object)) {
-            m_killList.emplace_back(s.order, TweenHandle(static_cast<std::uint32_t>(i), s.generation, true));
+            m_killList.emplace_back(s.order, SlotOf(static_cast<std::uint32_t>(i), s.generation, true));
         }
     }
     const std::size_t end = m_killList.size();

@@ -1,5 +1,5 @@
-// The tween engine behind Tween and the handles: owns every tween and sequence record, steps them once
-// per frame and recycles them. One instance serves the game (Instance()).
+// The tween engine behind Tween and the handles: owns every tween and sequence record of one world,
+// steps them once per frame and recycles them. Each world has its own (Of(world)), made on first use.
 // Responsible for: slot storage with generation-checked handles, preallocated capacity, the update
 // order (tweens, then sequences, each in start order), sequence timelines and loops, and kills that are
 // safe from inside callbacks.
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,9 +24,19 @@
 
 namespace engine {
 
-class TweenLibrary {
+class World;
+
+class TweenLibrary : public std::enable_shared_from_this<TweenLibrary> {
 public:
-    static TweenLibrary& Instance();  // the game's one library
+    static constexpr std::size_t kStartTweens = 400;  // preallocated in every world's library
+    static constexpr std::size_t kStartSequences = 100;
+
+    // Made by the world (World::Service): preallocates the start-up capacity and steps itself in the
+    // world's FrameStage::Tweens by the world clock's scaled and real deltas.
+    explicit TweenLibrary(World& world);
+    TweenLibrary(const TweenLibrary&) = delete;
+    TweenLibrary& operator=(const TweenLibrary&) = delete;
+    static TweenLibrary& Of(World& world);  // the world's library, made on first use
 
     // Preallocates records so that running within these counts allocates nothing; beyond them it grows.
     void SetCapacity(std::size_t tweens, std::size_t sequences);
@@ -98,6 +109,13 @@ private:
         return sequence.generation == generation && sequence.state == SlotState::Running;
     }
     int KillMatching(const std::function<bool(const void*, const SceneObject*)>& matches, bool complete);
+    TweenHandle HandleOf(std::uint32_t index, std::uint32_t generation, bool sequence) {
+        return TweenHandle(this, weak_from_this(), index, generation, sequence);
+    }
+    // For lists inside the library: the same slot, without a share in the library's lifetime.
+    TweenHandle SlotOf(std::uint32_t index, std::uint32_t generation, bool sequence) {
+        return TweenHandle(this, {}, index, generation, sequence);
+    }
     void PushActive(std::vector<ActiveEntry>& list, ActiveEntry entry);
     void Compact();
     void EndBusy();  // leaves a callback section; recycles what ended once nothing is running

@@ -1,5 +1,6 @@
 // The UI shortcuts of Tween: canvas-group fades, image fills, colours and anchored positions.
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_library.h"
 #include "engine/ui/graphic.h"
@@ -49,7 +50,8 @@ const TweenOps kColor{[](TweenRecord& t) { t.from = TargetOf<Graphic>(t).GetColo
 template <class T>
 TweenHandle StartOn(T& target, const TweenOps& ops, float durationSeconds, glm::vec4 end) {
     TweenRecord* record = nullptr;
-    TweenHandle handle = TweenLibrary::Instance().StartTween(&ops, durationSeconds, record);
+    TweenHandle handle =
+        TweenLibrary::Of(target.Object().GetWorld()).StartTween(&ops, durationSeconds, record);
     record->target = &target;
     record->key = static_cast<const Component*>(&target);
     record->object = &target.Object();

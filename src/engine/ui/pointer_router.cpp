@@ -77,9 +77,8 @@ void Send(const Ref<SceneObject>& target, const char* hook, F&& call) {
 
 }  // namespace
 
-PointerRouter& PointerRouter::Instance() {
-    static PointerRouter router;
-    return router;
+PointerRouter& PointerRouter::Of(World& world) {
+    return world.Service<PointerRouter>();
 }
 
 bool PointerRouter::MultiTouch() const {
@@ -100,11 +99,11 @@ void PointerRouter::Reset() {
     m_primaryFinger = -1;
 }
 
-void PointerRouter::Process(World& world) {
+void PointerRouter::Process() {
     // Handlers may push samples (a replay, a test); those wait for the next stage.
     std::vector<PointerSample> samples;
     samples.swap(m_queue);
-    for (const PointerSample& sample : samples) Handle(world, sample);
+    for (const PointerSample& sample : samples) Handle(sample);
 }
 
 SceneObject* PointerRouter::Raycast(World& world, glm::vec2 screen) {
@@ -133,27 +132,27 @@ bool PointerRouter::Accepts(int finger, PointerKind kind) {
     return finger == m_primaryFinger;
 }
 
-void PointerRouter::Handle(World& world, const PointerSample& sample) {
+void PointerRouter::Handle(const PointerSample& sample) {
     if (!Accepts(sample.finger, sample.kind)) return;
     const glm::vec2 screen = Canvas::WindowToScreen(sample.windowPixels);
     switch (sample.kind) {
         case PointerKind::Down:
-            HandleDown(world, sample.finger, screen);
+            HandleDown(sample.finger, screen);
             break;
         case PointerKind::Move:
             HandleMove(sample.finger, screen);
             break;
         case PointerKind::Up:
-            HandleUp(world, sample.finger, screen);
+            HandleUp(sample.finger, screen);
             break;
     }
 }
 
-void PointerRouter::HandleDown(World& world, int finger, glm::vec2 screen) {
+void PointerRouter::HandleDown(int finger, glm::vec2 screen) {
     // A second down without an up (a lost release) ends the old press first.
-    if (m_presses.count(finger)) HandleUp(world, finger, screen);
+    if (m_presses.count(finger)) HandleUp(finger, screen);
     Press press;
-    press.target = FindTarget(world, screen);
+    press.target = FindTarget(m_world, screen);
     press.pressPosition = screen;
     press.lastDragPosition = screen;
     m_presses[finger] = press;
@@ -189,7 +188,7 @@ void PointerRouter::HandleMove(int finger, glm::vec2 screen) {
     Send(target, "OnDrag", [&](PointerHandler& h) { h.OnDrag(data); });
 }
 
-void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {
+void PointerRouter::HandleUp(int finger, glm::vec2 screen) {
     auto it = m_presses.find(finger);
     if (it == m_presses.end()) return;
     const Press press = it->second;
@@ -204,7 +203,7 @@ void PointerRouter::HandleUp(World& world, int finger, glm::vec2 screen) {
     data.delta = screen - press.lastDragPosition;
     data.dragging = press.dragging;
     data.pressTarget = press.target;
-    data.currentTarget = FindTarget(world, screen);
+    data.currentTarget = FindTarget(m_world, screen);
     Send(press.target, "OnPointerUp", [&](PointerHandler& h) { h.OnPointerUp(data); });
     if (data.currentTarget && data.currentTarget == press.target) {
         Send(press.target, "OnPointerClick", [&](PointerHandler& h) { h.OnPointerClick(data); });

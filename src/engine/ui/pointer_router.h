@@ -1,6 +1,7 @@
 #pragma once
-// Turns raw pointer samples (mouse and touch, live or replayed) into notifications for UI
-// elements. Samples are queued by Push and handled at the world's pointer stage.
+// Turns raw pointer samples (mouse and touch, live or replayed) into notifications for the UI
+// elements of one world. Samples are queued by Push and handled at the world's pointer stage;
+// each world has its own router (Of(world)), so its presses end with it.
 // Responsible for: finding the topmost element under a pointer (canvases by sort order,
 // later siblings above earlier ones, groups that block or pass), press / release / click /
 // drag begin / drag / drag end with a drag threshold, and the multi-touch switch.
@@ -31,10 +32,13 @@ struct PointerSample {
 
 class PointerRouter {
 public:
-    static PointerRouter& Instance();  // the one router that the app and the replay feed
+    explicit PointerRouter(World& world) : m_world(world) {}  // made by the world (World::Service)
+    PointerRouter(const PointerRouter&) = delete;
+    PointerRouter& operator=(const PointerRouter&) = delete;
+    static PointerRouter& Of(World& world);  // the router that the app and the replay feed for `world`
 
     void Push(const PointerSample& sample);  // queued until the next pointer stage
-    void Process(World& world);              // handles every queued sample in order
+    void Process();                          // handles every queued sample in order
     void Reset();                            // forgets queued samples and presses in progress
 
     float DragThresholdPixels() const { return m_dragThreshold; }
@@ -58,12 +62,13 @@ private:
         glm::vec2 lastDragPosition{0.0f};
         bool dragging = false;
     };
-    void Handle(World& world, const PointerSample& sample);
-    void HandleDown(World& world, int finger, glm::vec2 screen);
+    void Handle(const PointerSample& sample);
+    void HandleDown(int finger, glm::vec2 screen);
     void HandleMove(int finger, glm::vec2 screen);
-    void HandleUp(World& world, int finger, glm::vec2 screen);
+    void HandleUp(int finger, glm::vec2 screen);
     bool Accepts(int finger, PointerKind kind);
 
+    World& m_world;
     std::vector<PointerSample> m_queue;
     std::map<int, Press> m_presses;
     float m_dragThreshold = 10.0f;

@@ -35,13 +35,16 @@ void Ui::Install(World& world, std::shared_ptr<UiRenderer> renderer) {
     if (!renderer) renderer = std::make_shared<UiRenderer>();
     world.AddStageHook(FrameStage::Pointer, [](World& w) {
         Layout(w);
-        PointerRouter::Instance().Process(w);
+        PointerRouter::Of(w).Process();
     });
     // Laid out again before drawing: tweens and OnAfterFrame may have moved rectangles since.
-    world.AddStageHook(FrameStage::Render, [renderer](World& w) {
-        Layout(w);
-        renderer->DrawWorld(w);
-    });
+    world.AddStageHook(
+        FrameStage::Render,
+        [renderer](World& w) {
+            Layout(w);
+            renderer->DrawWorld(w);
+        },
+        StagePriority::kScreens);
 }
 
 }  // namespace engine

@@ -271,19 +271,19 @@ void AutoplayBot::CollectHazards() {
 void AutoplayBot::Press(glm::vec2 pixels) {
     m_finger = pixels;
     m_pressed = true;
-    engine::PointerRouter::Instance().Push({engine::PointerKind::Down, 0, pixels});
+    engine::PointerRouter::Of(GetWorld()).Push({engine::PointerKind::Down, 0, pixels});
     Record("down", pixels);
 }
 
 void AutoplayBot::MoveTo(glm::vec2 pixels) {
     m_finger = pixels;
-    engine::PointerRouter::Instance().Push({engine::PointerKind::Move, 0, pixels});
+    engine::PointerRouter::Of(GetWorld()).Push({engine::PointerKind::Move, 0, pixels});
     Record("move", pixels);
 }
 
 void AutoplayBot::Release() {
     m_pressed = false;
-    engine::PointerRouter::Instance().Push({engine::PointerKind::Up, 0, m_finger});
+    engine::PointerRouter::Of(GetWorld()).Push({engine::PointerKind::Up, 0, m_finger});
     Record("up", m_finger);
 }
 

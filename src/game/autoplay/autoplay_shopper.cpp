@@ -95,7 +95,7 @@ void AutoplayShopper::Tap(const engine::SceneObject& target) {
     const auto corners = rect->WorldCorners();
     const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
     const glm::vec2 window(centre.x, static_cast<float>(engine::Screen::Height()) - centre.y);
-    engine::PointerRouter& router = engine::PointerRouter::Instance();
+    engine::PointerRouter& router = engine::PointerRouter::Of(target.GetWorld());
     router.Push({engine::PointerKind::Down, 0, window});
     router.Push({engine::PointerKind::Up, 0, window});
 }

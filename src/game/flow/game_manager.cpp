@@ -26,7 +26,7 @@ void ReportMissing(const GameManager& manager, const char* controller) {
 
 void GameManager::InitializeGame() {
     engine::Time::SetTargetFrameRate(kTargetFrameRate);
-    engine::Tween::SetCapacity(kTweenCapacity, kSequenceCapacity);
+    engine::Tween::SetCapacity(GetWorld(), kTweenCapacity, kSequenceCapacity);
     if (GameData* data = GameData::Instance()) {
         data->Initialize();
     } else {

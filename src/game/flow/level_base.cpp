@@ -13,7 +13,7 @@ void LevelBase::CompleteLevel(bool state, float delay) {
     if (_result) return;
     _result = state;
     // The timer holds only the outcome, so it fires even after this level is gone.
-    engine::Tween::DelayedCall(delay, [state] {
+    engine::Tween::DelayedCall(GetWorld(), delay, [state] {
         engine::EventLog::Write("level_completed", {{"success", state}});
         LevelCompleted.Raise(state);
     });

@@ -8,9 +8,12 @@
 
 void ConfettiController::OnAwake() {
     engine::Ref<ConfettiController> self(this);
-    GetWorld().AddStageHook(engine::FrameStage::Render, [self](engine::World&) {
-        if (ConfettiController* controller = self.Get()) controller->DrawOverScreens();
-    });
+    GetWorld().AddStageHook(
+        engine::FrameStage::Render,
+        [self](engine::World&) {
+            if (ConfettiController* controller = self.Get()) controller->DrawOverScreens();
+        },
+        engine::StagePriority::kOverScreens);
 }
 
 void ConfettiController::PlayConfetti() {
@@ -20,7 +23,7 @@ void ConfettiController::PlayConfetti() {
     _delayTween.Kill();
     if (engine::Particles* particles = _confettiParticle.Get()) particles->Play();
     engine::Ref<ConfettiController> self(this);
-    _delayTween = engine::Tween::DelayedCall(_delay, [self] {
+    _delayTween = engine::Tween::DelayedCall(GetWorld(), _delay, [self] {
         ConfettiController* controller = self.Get();
         if (!controller) return;
         if (engine::SceneObject* camObject = controller->_confettiCamObject.Get())

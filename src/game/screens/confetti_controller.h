@@ -25,7 +25,7 @@ protected:
 
 private:
     // Draws the confetti camera over the UI while its object is active (a render-stage hook
-    // added after the UI's). The camera component itself stays disabled so the regular
+    // of priority kOverScreens, after the UI's). The camera component itself stays disabled so the regular
     // pass, which runs before the UI, leaves it out.
     void DrawOverScreens();
 

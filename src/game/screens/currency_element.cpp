@@ -73,7 +73,7 @@ void CurrencyElement::ShowValue(int value) {
 
 void CurrencyElement::OnCurrencyChanged() {
     engine::Ref<CurrencyElement> self(this);
-    _increaseTween = engine::Tween::Count(currentVisualValue, GameData::Currency(), kCountSeconds,
+    _increaseTween = engine::Tween::Count(GetWorld(), currentVisualValue, GameData::Currency(), kCountSeconds,
                                           [self](int value) {
                                               CurrencyElement* counter = self.Get();
                                               if (!counter) return;

@@ -85,7 +85,7 @@ void LosePanel::RetryLevelButtonPressed() {
     StopCountDown();
     engine::EventLog::Write("level_retry_chosen");
     engine::Ref<LosePanel> self(this);
-    engine::Tween::DelayedCall(kLeaveDelaySeconds, [self] {
+    engine::Tween::DelayedCall(GetWorld(), kLeaveDelaySeconds, [self] {
         if (LosePanel* panel = self.Get()) panel->RetryLevel();
     });
 }
@@ -95,7 +95,7 @@ void LosePanel::SkipLevelButtonPressed() {
     StopCountDown();
     engine::EventLog::Write("level_skip_chosen");
     engine::Ref<LosePanel> self(this);
-    engine::Tween::DelayedCall(kLeaveDelaySeconds, [self] {
+    engine::Tween::DelayedCall(GetWorld(), kLeaveDelaySeconds, [self] {
         if (LosePanel* panel = self.Get()) panel->NextLevel();
     });
 }

@@ -8,7 +8,10 @@ void SecondaryButtonReveal::Schedule(engine::Ref<engine::SceneObject> buttonObje
         g->SetAlpha(0.0f);
         g->SetInteractable(false);
     }
-    engine::Tween::DelayedCall(kDelaySeconds, [buttonObject, group] {
+    engine::SceneObject* anchor = buttonObject.Get();
+    if (!anchor && group.Get()) anchor = &group.Get()->Object();
+    if (!anchor) return;  // nothing is left to reveal
+    engine::Tween::DelayedCall(anchor->GetWorld(), kDelaySeconds, [buttonObject, group] {
         if (engine::SceneObject* object = buttonObject.Get()) object->SetActive(true);
         engine::UiGroup* g = group.Get();
         if (!g) return;

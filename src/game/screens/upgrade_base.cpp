@@ -184,7 +184,7 @@ void UpgradeBase::PlayScaleAnimation() {
     engine::UiRect* parent = _buttonParent.Get();
     if (!parent) return;
     _scaleSequence =
-        engine::Tween::NewSequence()
+        engine::Tween::NewSequence(GetWorld())
             .Append(engine::Tween::PunchScale(parent->GetTransform(), glm::vec3(-0.1f), 0.6f, 1, 1.0f)
                         .SetEase(_scaleEase))
             .AppendInterval(1.6f)

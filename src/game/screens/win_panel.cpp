@@ -131,7 +131,7 @@ void WinPanel::RewardedGetButtonPress() {
     ToggleButtonsInteractable(false);
     _pivotTweener.Kill();
     engine::Ref<WinPanel> self(this);
-    engine::Tween::Count(_earnedCurrency, _rewardedEarnedCurrency, kCountUpSeconds,
+    engine::Tween::Count(GetWorld(), _earnedCurrency, _rewardedEarnedCurrency, kCountUpSeconds,
                          [self](int value) {
                              if (WinPanel* panel = self.Get()) SetText(panel->_earnedText, value);
                          })
@@ -157,7 +157,7 @@ void WinPanel::AnimateMovingCurrency(int currencyValue, std::function<void()> on
         if (!CurrencyElement::LaunchAnimate.HasListeners()) break;
         CurrencyElement::LaunchAnimate.Raise(from, coin, false);
     }
-    engine::Tween::DelayedCall(kNextLevelDelaySeconds, std::move(onCompleted));
+    engine::Tween::DelayedCall(GetWorld(), kNextLevelDelaySeconds, std::move(onCompleted));
 }
 
 void WinPanel::NextLevel() {

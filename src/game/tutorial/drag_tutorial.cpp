@@ -39,7 +39,7 @@ void DragTutorial::PlayAnimation(Callback onCompleted, bool autoClose, float spe
     auto hop = [&](glm::vec3 end, float power) {
         return engine::Tween::LocalJump(transform, end, power, 1, hopSeconds).SetEase(engine::Ease::Linear);
     };
-    _handSequence = engine::Tween::NewSequence();
+    _handSequence = engine::Tween::NewSequence(GetWorld());
     _handSequence.Append(hop(middle, _jumpPower))
         .Append(hop(last, -_jumpPower))
         .Append(hop(middle, _jumpPower))

@@ -25,7 +25,7 @@ void SwipeTutorial::PlayAnimation(Callback onCompleted, bool autoClose, float sp
     transform.SetLocalPosition(_initialPosition);
     if (_swipePoints.size() < 2 || !_swipePoints[1]) return;
     const glm::vec3 end = LocalPositionOf(*_swipePoints[1]);
-    _handSequence = engine::Tween::NewSequence();
+    _handSequence = engine::Tween::NewSequence(GetWorld());
     _handSequence
         .Append(
             engine::Tween::LocalMove(transform, end, _swipeDuration / speed).SetEase(engine::Ease::InOutSine))

@@ -16,7 +16,7 @@ void TapTutorial::PlayAnimation(Callback onCompleted, bool autoClose, float spee
     if (!hand) return;
     engine::Transform& transform = hand->GetTransform();
     transform.SetLocalScale(_initialScale);
-    _handSequence = engine::Tween::NewSequence();
+    _handSequence = engine::Tween::NewSequence(GetWorld());
     _handSequence
         .Append(engine::Tween::Scale(transform, kPulseScale, _tapDuration / speed)
                     .SetEase(engine::Ease::InOutSine))

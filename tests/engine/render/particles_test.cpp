@@ -101,7 +101,8 @@ TEST_F(ParticlesTest, DisablingTheObjectClearsItsParticles) {
     p.Emit(4);
     p.Object().SetActive(false);
     EXPECT_EQ(p.LiveCount(), 0u);
-    EXPECT_EQ(std::count(Particles::AllEnabled().begin(), Particles::AllEnabled().end(), &p), 0);
+    const std::vector<Particles*>& enabled = Particles::EnabledIn(p.GetWorld());
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), &p), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_library.h"
 
 using namespace engine;
 
@@ -15,28 +16,29 @@ constexpr float kStep = 0.25f;
 class SequenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tween::KillAll();
-        Tween::SetDefaultEase(Ease::OutQuad);
+        Tween::KillAll(world);
+        Tween::SetDefaultEase(world, Ease::OutQuad);
     }
-    void TearDown() override { Tween::KillAll(); }
+    void TearDown() override { Tween::KillAll(world); }
 
     Transform& MakeTransform(const char* name) { return world.CreateObject(name).GetTransform(); }
     // Moves `t` along x to `x` over `seconds`, linearly.
     static TweenHandle MoveX(Transform& t, float x, float seconds) {
         return Tween::LocalMove(t, {x, 0, 0}, seconds).SetEase(Ease::Linear);
     }
-    static void Run(float seconds) {
-        for (float t = 0; t < seconds - 1e-6f; t += kStep) Tween::Update(kStep, kStep);
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-6f; t += kStep) tweens.Update(kStep, kStep);
     }
 
     World world;
+    TweenLibrary& tweens = TweenLibrary::Of(world);
 };
 
 TEST_F(SequenceTest, AppendIntervalAndCallbacksRunInTimelineOrder) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
     std::vector<std::string> log;
-    SequenceHandle s = Tween::NewSequence()
+    SequenceHandle s = Tween::NewSequence(world)
                            .Append(MoveX(a, 1, 1.0f).OnDone([&] { log.push_back("a done"); }))
                            .AppendInterval(0.5f)
                            .AppendCallback([&] { log.push_back("callback"); })
@@ -64,7 +66,7 @@ TEST_F(SequenceTest, JoinStartsWithThePreviousItemAndInsertAtItsTime) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
     Transform& c = MakeTransform("C");
-    SequenceHandle s = Tween::NewSequence()
+    SequenceHandle s = Tween::NewSequence(world)
                            .Append(MoveX(a, 1, 1.0f))
                            .Join(MoveX(b, 1, 0.5f))
                            .Insert(1.5f, MoveX(c, 1, 0.5f));
@@ -83,7 +85,7 @@ TEST_F(SequenceTest, RestartLoopsPutValuesBackToTheirStartEachPass) {
     int tweenDone = 0;
     int sequenceDone = 0;
     int passes = 0;
-    Tween::NewSequence()
+    Tween::NewSequence(world)
         .Append(MoveX(a, 1, 1.0f).OnDone([&] { ++tweenDone; }))
         .AppendInterval(1.0f)
         .InsertCallback(0.0f, [&] { ++passes; })
@@ -106,7 +108,7 @@ TEST_F(SequenceTest, RestartLoopsPutValuesBackToTheirStartEachPass) {
 TEST_F(SequenceTest, RestartPutsLaterItemsBackBeforeTheyAreReachedAgain) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
-    Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetLoops(2);
+    Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetLoops(2);
     Run(1.75f);
     EXPECT_FLOAT_EQ(b.LocalPosition().x, 0.75f);
     Run(0.5f);  // 2.25: the second pass is in its first item
@@ -117,8 +119,10 @@ TEST_F(SequenceTest, RestartPutsLaterItemsBackBeforeTheyAreReachedAgain) {
 TEST_F(SequenceTest, YoyoLoopsRunTheTimelineBackwards) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
-    SequenceHandle s =
-        Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetLoops(2, LoopType::Yoyo);
+    SequenceHandle s = Tween::NewSequence(world)
+                           .Append(MoveX(a, 1, 1.0f))
+                           .Append(MoveX(b, 1, 1.0f))
+                           .SetLoops(2, LoopType::Yoyo);
     Run(2.5f);  // half a second back into the second tween
     EXPECT_FLOAT_EQ(b.LocalPosition().x, 0.5f);
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 1.0f);
@@ -133,7 +137,7 @@ TEST_F(SequenceTest, YoyoLoopsRunTheTimelineBackwards) {
 TEST_F(SequenceTest, OneEaseSpansTheWholeTimeline) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
-    Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetEase(Ease::InQuad);
+    Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).SetEase(Ease::InQuad);
     Run(1.0f);  // half time: in-quad puts the timeline at a quarter of its 2 s
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 0.5f);
     EXPECT_EQ(b.LocalPosition().x, 0.0f);
@@ -146,7 +150,7 @@ TEST_F(SequenceTest, FourJumpsLoopingForeverReturnToTheFirstPointEachPass) {
     const glm::vec3 p0{0, 0, 0}, p1{4, 0, 0}, p2{8, 0, 0};
     const float d = 0.5f;
     const float power = 2.0f;
-    Tween::NewSequence()
+    Tween::NewSequence(world)
         .Append(Tween::LocalJump(hand, p1, power, 1, d).SetEase(Ease::Linear))
         .Append(Tween::LocalJump(hand, p2, -power, 1, d).SetEase(Ease::Linear))
         .Append(Tween::LocalJump(hand, p1, power, 1, d).SetEase(Ease::Linear))
@@ -172,7 +176,7 @@ TEST_F(SequenceTest, KillStopsWhereItStandsAndKillCompletingJumpsToTheEnd) {
     Transform& b = MakeTransform("B");
     int done = 0;
     SequenceHandle s =
-        Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).OnDone([&] { ++done; });
+        Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f)).OnDone([&] { ++done; });
     Run(0.5f);
     s.Kill();
     Run(2.0f);
@@ -180,7 +184,7 @@ TEST_F(SequenceTest, KillStopsWhereItStandsAndKillCompletingJumpsToTheEnd) {
     EXPECT_EQ(done, 0);
 
     SequenceHandle t =
-        Tween::NewSequence().Append(MoveX(a, 3, 1.0f)).Append(MoveX(b, 3, 1.0f)).OnDone([&] { ++done; });
+        Tween::NewSequence(world).Append(MoveX(a, 3, 1.0f)).Append(MoveX(b, 3, 1.0f)).OnDone([&] { ++done; });
     Run(0.5f);
     t.Kill(true);
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 3.0f);
@@ -192,11 +196,11 @@ TEST_F(SequenceTest, KillingANestedTweenOrItsTargetKillsTheWholeSequence) {
     Transform& a = MakeTransform("A");
     Transform& b = MakeTransform("B");
     TweenHandle nested = MoveX(b, 1, 1.0f);
-    SequenceHandle s = Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(nested);
+    SequenceHandle s = Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).Append(nested);
     nested.Kill();
     EXPECT_FALSE(s.IsActive());
 
-    SequenceHandle byTarget = Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f));
+    SequenceHandle byTarget = Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).Append(MoveX(b, 1, 1.0f));
     EXPECT_EQ(Tween::KillTweensOf(b), 1);
     EXPECT_FALSE(byTarget.IsActive());
 }
@@ -206,7 +210,7 @@ TEST_F(SequenceTest, DestroyedTargetKillsTheSequenceWithoutCallbacks) {
     Transform& kept = MakeTransform("Kept");
     int calls = 0;
     Tween::Install(world);
-    SequenceHandle s = Tween::NewSequence()
+    SequenceHandle s = Tween::NewSequence(world)
                            .Append(MoveX(kept, 1, 1.0f))
                            .Append(MoveX(doomed.GetTransform(), 1, 1.0f))
                            .AppendCallback([&] { ++calls; })
@@ -222,24 +226,24 @@ TEST_F(SequenceTest, DestroyedTargetKillsTheSequenceWithoutCallbacks) {
 
 TEST_F(SequenceTest, SequenceOfOnlyACallbackCompletesAtTheNextUpdate) {
     int calls = 0;
-    Tween::NewSequence().AppendCallback([&] { ++calls; }).OnDone([&] { calls += 10; }).SetLoops(-1);
+    Tween::NewSequence(world).AppendCallback([&] { ++calls; }).OnDone([&] { calls += 10; }).SetLoops(-1);
     EXPECT_EQ(calls, 0);
-    Tween::Update(0.0f, 0.0f);
+    tweens.Update(0.0f, 0.0f);
     EXPECT_EQ(calls, 11);
-    Tween::Update(1.0f, 1.0f);
+    tweens.Update(1.0f, 1.0f);
     EXPECT_EQ(calls, 11);
 }
 
 TEST_F(SequenceTest, RealTimeSequenceRunsAtTimeScaleZero) {
     Transform& a = MakeTransform("A");
-    Tween::NewSequence().Append(MoveX(a, 1, 1.0f)).SetRealTime();
-    for (int i = 0; i < 2; ++i) Tween::Update(0.0f, kStep);
+    Tween::NewSequence(world).Append(MoveX(a, 1, 1.0f)).SetRealTime();
+    for (int i = 0; i < 2; ++i) tweens.Update(0.0f, kStep);
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 0.5f);
 }
 
 TEST_F(SequenceTest, PunchPulseWithPauseLoopsFromScaleOne) {
     Transform& button = MakeTransform("Button");
-    Tween::NewSequence()
+    Tween::NewSequence(world)
         .Append(Tween::PunchScale(button, {-0.1f, -0.1f, -0.1f}, 1.0f, 1, 1.0f).SetEase(Ease::Linear))
         .AppendInterval(1.0f)
         .SetLoops(-1);

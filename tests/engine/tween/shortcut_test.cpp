@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_library.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_group.h"
@@ -18,17 +19,18 @@ namespace {
 class ShortcutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tween::KillAll();
-        Tween::SetDefaultEase(Ease::OutQuad);
+        Tween::KillAll(world);
+        Tween::SetDefaultEase(world, Ease::OutQuad);
     }
-    void TearDown() override { Tween::KillAll(); }
+    void TearDown() override { Tween::KillAll(world); }
 
     Transform& MakeTransform(const char* name) { return world.CreateObject(name).GetTransform(); }
-    static void Run(float seconds, float step) {
-        for (float t = 0; t < seconds - 1e-6f; t += step) Tween::Update(step, step);
+    void Run(float seconds, float step) {
+        for (float t = 0; t < seconds - 1e-6f; t += step) tweens.Update(step, step);
     }
 
     World world;
+    TweenLibrary& tweens = TweenLibrary::Of(world);
 };
 
 struct PunchCase {
@@ -41,7 +43,7 @@ TEST_F(ShortcutTest, PunchSwingsOutByThePunchAndSettlesExactlyAtTheStart) {
     for (const PunchCase& c : cases) {
         SCOPED_TRACE("vibration " + std::to_string(c.vibration) + " elasticity " +
                      std::to_string(c.elasticity));
-        Tween::KillAll();
+        Tween::KillAll(world);
         Transform& t = MakeTransform("Punched");
         t.SetLocalScale({1.0f, 1.0f, 1.0f});
         t.SetLocalPosition({3.0f, 1.0f, 0.0f});
@@ -50,11 +52,11 @@ TEST_F(ShortcutTest, PunchSwingsOutByThePunchAndSettlesExactlyAtTheStart) {
         float most = 1.0f;
         float least = 1.0f;
         for (int i = 0; i < 1000; ++i) {
-            Tween::Update(0.001f, 0.001f);
+            tweens.Update(0.001f, 0.001f);
             most = std::max(most, t.LocalScale().x);
             least = std::min(least, t.LocalScale().x);
         }
-        Tween::Update(0.01f, 0.01f);
+        tweens.Update(0.01f, 0.01f);
         EXPECT_EQ(t.LocalScale(), glm::vec3(1.0f));
         EXPECT_EQ(t.LocalPosition(), glm::vec3(3.0f, 1.0f, 0.0f));
         EXPECT_NEAR(most, 1.2f, 1e-3f);
@@ -67,11 +69,11 @@ TEST_F(ShortcutTest, PunchSwingsOutByThePunchAndSettlesExactlyAtTheStart) {
 TEST_F(ShortcutTest, RealTimePunchShakesWhileTheGameIsPaused) {
     Transform& button = MakeTransform("TryAgain");
     Tween::PunchPosition(button, {5, 0, 0}, 1.0f, 10, 1.0f).SetRealTime();
-    Tween::Update(0.0f, 0.02f);
+    tweens.Update(0.0f, 0.02f);
     EXPECT_GT(button.LocalPosition().x, 0.5f);
-    for (int i = 0; i < 8; ++i) Tween::Update(0.25f, 0.0f);  // game time alone does not move it
+    for (int i = 0; i < 8; ++i) tweens.Update(0.25f, 0.0f);  // game time alone does not move it
     EXPECT_GT(button.LocalPosition().x, 0.5f);
-    for (int i = 0; i < 5; ++i) Tween::Update(0.0f, 0.25f);
+    for (int i = 0; i < 5; ++i) tweens.Update(0.0f, 0.25f);
     EXPECT_EQ(button.LocalPosition(), glm::vec3(0.0f));
 }
 
@@ -90,7 +92,7 @@ TEST_F(ShortcutTest, JumpArcsRiseByThePowerAndLandOnTheEnd) {
     };
     for (const JumpCase& c : cases) {
         SCOPED_TRACE("power " + std::to_string(c.power) + " at " + std::to_string(c.atSeconds));
-        Tween::KillAll();
+        Tween::KillAll(world);
         Transform& t = MakeTransform("Jumper");
         Tween::LocalJump(t, {4, 0, 0}, c.power, c.jumps, 1.0f).SetEase(Ease::Linear);
         Run(c.atSeconds, 0.125f);
@@ -132,7 +134,7 @@ TEST_F(ShortcutTest, LocalRotateTakesTheShortestOrTheFullWay) {
     };
     for (const RotateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Tween::KillAll();
+        Tween::KillAll(world);
         Transform& t = MakeTransform("Needle");
         t.SetLocalEulerDegrees(c.start);
         Tween::LocalRotate(t, c.end, 2.0f, c.mode).SetEase(Ease::Linear);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/tween/tween_library.h"
 
 using namespace engine;
 
@@ -17,20 +18,23 @@ constexpr float kStep = 0.25f;  // exact in binary, so loop ends land on whole s
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tween::KillAll();
-        Tween::SetDefaultEase(Ease::OutQuad);
+        Tween::KillAll(world);
+        Tween::SetDefaultEase(world, Ease::OutQuad);
     }
-    void TearDown() override { Tween::KillAll(); }
+    void TearDown() override { Tween::KillAll(world); }
 
     // A tween of `value` from its current value to `end`.
     TweenHandle TweenValue(float end, float seconds) {
-        return Tween::To([this] { return value; }, [this](float v) { value = v; }, end, seconds);
+        return Tween::To(
+            world, [this] { return value; }, [this](float v) { value = v; }, end, seconds);
     }
-    static void Run(float seconds, float step = kStep) {
-        for (float t = 0; t < seconds - 1e-6f; t += step) Tween::Update(step, step);
+    void Run(float seconds, float step = kStep) {
+        for (float t = 0; t < seconds - 1e-6f; t += step) tweens.Update(step, step);
     }
 
     float value = 0.0f;
+    World world;
+    TweenLibrary& tweens = TweenLibrary::Of(world);
 };
 
 TEST_F(TweenTest, LinearTweenReachesItsValuesOnTimeAndCompletesOnce) {
@@ -39,7 +43,7 @@ TEST_F(TweenTest, LinearTweenReachesItsValuesOnTimeAndCompletesOnce) {
     const float expected[] = {2.5f, 5.0f, 7.5f, 10.0f};
     for (float e : expected) {
         EXPECT_EQ(done, 0);
-        Tween::Update(kStep, kStep);
+        tweens.Update(kStep, kStep);
         EXPECT_FLOAT_EQ(value, e);
     }
     EXPECT_EQ(done, 1);
@@ -49,11 +53,12 @@ TEST_F(TweenTest, LinearTweenReachesItsValuesOnTimeAndCompletesOnce) {
 }
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndChangingItAffectsOnlyLaterTweens) {
-    EXPECT_EQ(Tween::DefaultEase(), Ease::OutQuad);
+    EXPECT_EQ(Tween::DefaultEase(world), Ease::OutQuad);
     float other = 0.0f;
     TweenValue(1.0f, 1.0f);
-    Tween::SetDefaultEase(Ease::InQuad);
-    Tween::To([&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f);
+    Tween::SetDefaultEase(world, Ease::InQuad);
+    Tween::To(
+        world, [&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f);
     Run(0.5f);
     EXPECT_FLOAT_EQ(value, 0.75f);  // out-quad at half time
     EXPECT_FLOAT_EQ(other, 0.25f);  // in-quad at half time
@@ -86,7 +91,7 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndEndAtTheRightTime) {
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Tween::KillAll();
+        Tween::KillAll(world);
         value = 0.0f;
         float doneAt = -1.0f;
         float now = 0.0f;
@@ -96,7 +101,7 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndEndAtTheRightTime) {
         for (const auto& [time, expected] : c.timeToValue) {
             while (now < time - 1e-6f) {
                 now += kStep;
-                Tween::Update(kStep, kStep);
+                tweens.Update(kStep, kStep);
             }
             EXPECT_NEAR(value, expected, 1e-5f) << "at " << time;
         }
@@ -108,12 +113,12 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndEndAtTheRightTime) {
 
 TEST_F(TweenTest, DelayHoldsTheTweenAndTheStartValueIsReadWhenItBegins) {
     TweenHandle h = TweenValue(10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
-    Tween::Update(kStep, kStep);
+    tweens.Update(kStep, kStep);
     EXPECT_EQ(value, 0.0f);
     value = 4.0f;  // moved by someone else during the delay
-    Tween::Update(kStep, kStep);
+    tweens.Update(kStep, kStep);
     EXPECT_FLOAT_EQ(value, 4.0f);  // begins at 0.5 from where the value is then
-    Tween::Update(kStep, kStep);
+    tweens.Update(kStep, kStep);
     EXPECT_FLOAT_EQ(value, 5.5f);
     EXPECT_TRUE(h.IsActive());
     Run(0.75f);
@@ -126,7 +131,7 @@ TEST_F(TweenTest, ZeroDurationCompletesAtTheNextUpdateNeverInsideTheCall) {
     TweenValue(3.0f, 0.0f).OnDone([&] { ++done; });
     EXPECT_EQ(done, 0);
     EXPECT_EQ(value, 0.0f);
-    Tween::Update(0.0f, 0.0f);
+    tweens.Update(0.0f, 0.0f);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(value, 3.0f);
 }
@@ -135,12 +140,16 @@ TEST_F(TweenTest, ZeroDurationChainStartedFromCompletionAdvancesOneLinkPerUpdate
     int links = 0;
     std::function<void()> next = [&] {
         ++links;
-        Tween::To([this] { return value; }, [this](float v) { value = v; }, 0.0f, 0.0f).OnDone(next);
+        Tween::To(
+            world, [this] { return value; }, [this](float v) { value = v; }, 0.0f, 0.0f)
+            .OnDone(next);
     };
-    Tween::To([this] { return value; }, [this](float v) { value = v; }, 0.0f, 0.0f).OnDone(next);
+    Tween::To(
+        world, [this] { return value; }, [this](float v) { value = v; }, 0.0f, 0.0f)
+        .OnDone(next);
     EXPECT_EQ(links, 0);
     for (int update = 1; update <= 5; ++update) {
-        Tween::Update(1.0f / 60, 1.0f / 60);
+        tweens.Update(1.0f / 60, 1.0f / 60);
         EXPECT_EQ(links, update);
     }
 }
@@ -177,7 +186,8 @@ TEST_F(TweenTest, StaleHandleNeverTouchesATweenThatReusedItsSlot) {
     Run(0.25f);
     ASSERT_FALSE(first.IsActive());
     float other = 0.0f;
-    TweenHandle second = Tween::To([&] { return other; }, [&](float v) { other = v; }, 8.0f, 1.0f);
+    TweenHandle second = Tween::To(
+        world, [&] { return other; }, [&](float v) { other = v; }, 8.0f, 1.0f);
     first.Kill(true);
     first.SetEase(Ease::InBack).SetLoops(-1).Pause();
     EXPECT_TRUE(second.IsPlaying());
@@ -204,7 +214,7 @@ TEST_F(TweenTest, PausedTweenHoldsStillAndResumesWherePaused) {
 
 TEST_F(TweenTest, CountCallsBackWithRoundedWholeNumbersAndEndsExactly) {
     std::vector<int> seen;
-    Tween::Count(0, 10, 1.0f, [&](int v) { seen.push_back(v); }).SetEase(Ease::Linear);
+    Tween::Count(world, 0, 10, 1.0f, [&](int v) { seen.push_back(v); }).SetEase(Ease::Linear);
     Run(1.0f, 0.1f);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 10);
@@ -212,11 +222,11 @@ TEST_F(TweenTest, CountCallsBackWithRoundedWholeNumbersAndEndsExactly) {
     EXPECT_EQ(seen[4], 5);
 
     int big = 0;
-    Tween::Count(2'000'000'000, INT_MAX, 0.5f, [&](int v) { big = v; });
+    Tween::Count(world, 2'000'000'000, INT_MAX, 0.5f, [&](int v) { big = v; });
     Run(0.5f);
     EXPECT_EQ(big, INT_MAX);  // no float rounding at large currency values
     int down = 0;
-    Tween::Count(100, -37, 0.5f, [&](int v) { down = v; });
+    Tween::Count(world, 100, -37, 0.5f, [&](int v) { down = v; });
     Run(0.5f);
     EXPECT_EQ(down, -37);
 }
@@ -233,8 +243,9 @@ TEST_F(TweenTest, CallbacksKillAndStartTweensWithoutSkippingOrDoubleStepping) {
     std::vector<float> values(4, 0.0f);
     std::vector<TweenHandle> h(4);
     auto start = [&](int i) {
-        return Tween::To([&values, i] { return values[i]; }, [&values, i](float v) { values[i] = v; }, 1.0f,
-                         1.0f)
+        return Tween::To(
+                   world, [&values, i] { return values[i]; }, [&values, i](float v) { values[i] = v; }, 1.0f,
+                   1.0f)
             .OnStep([&steps, i] { ++steps[i]; });
     };
     h[0] = start(0);
@@ -247,14 +258,14 @@ TEST_F(TweenTest, CallbacksKillAndStartTweensWithoutSkippingOrDoubleStepping) {
         h[3] = start(3);
         for (int i = 0; i < 1500; ++i) TweenValue(1.0f, 1.0f);
     });
-    Tween::Update(kStep, kStep);
+    tweens.Update(kStep, kStep);
     EXPECT_EQ(steps, (std::vector<int>{1, 1, 1, 0}));  // the new tween waits for the next update
     // The second kills the third, which has not stepped yet in this update.
     h[1].OnStep([&] {
         ++steps[1];
         h[2].Kill();
     });
-    Tween::Update(kStep, kStep);
+    tweens.Update(kStep, kStep);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 1, 1}));
     EXPECT_FALSE(h[2].IsActive());
     EXPECT_TRUE(h[3].IsActive());
@@ -274,14 +285,14 @@ TEST_F(TweenTest, OnDoneThatStartsATweenOnTheSameValueHandsOverCleanly) {
 
 TEST_F(TweenTest, DelayedCallCountsRealTimeAndCanBeKilled) {
     int fired = 0;
-    Tween::DelayedCall(0.5f, [&] { ++fired; });
-    TweenHandle killed = Tween::DelayedCall(0.5f, [&] { fired += 100; });
-    for (int i = 0; i < 3; ++i) Tween::Update(0.0f, 0.125f);  // the game is paused: scaled time is 0
+    Tween::DelayedCall(world, 0.5f, [&] { ++fired; });
+    TweenHandle killed = Tween::DelayedCall(world, 0.5f, [&] { fired += 100; });
+    for (int i = 0; i < 3; ++i) tweens.Update(0.0f, 0.125f);  // the game is paused: scaled time is 0
     EXPECT_EQ(fired, 0);
     killed.Kill();
-    Tween::Update(0.0f, 0.125f);
+    tweens.Update(0.0f, 0.125f);
     EXPECT_EQ(fired, 1);
-    Tween::Update(0.0f, 1.0f);
+    tweens.Update(0.0f, 1.0f);
     EXPECT_EQ(fired, 1);
 }
 
@@ -296,19 +307,20 @@ protected:
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(1.0f / 60.0f);
     }
-    World world;
 };
 
 TEST_F(TweenWorldTest, AtTimeScaleZeroOnlyRealTimeTweensAndDelayedCallsRun) {
     world.GetClock().SetScale(0.0f);
     float game = 0.0f;
     float real = 0.0f;
-    Tween::To([&] { return game; }, [&](float v) { game = v; }, 1.0f, 0.5f);
-    Tween::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f)
+    Tween::To(
+        world, [&] { return game; }, [&](float v) { game = v; }, 1.0f, 0.5f);
+    Tween::To(
+        world, [&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f)
         .SetEase(Ease::Linear)
         .SetRealTime();
     int fired = 0;
-    Tween::DelayedCall(0.5f, [&] { ++fired; });
+    Tween::DelayedCall(world, 0.5f, [&] { ++fired; });
     Frames(15);
     EXPECT_EQ(game, 0.0f);
     EXPECT_NEAR(real, 0.5f, 1e-4f);
@@ -399,6 +411,76 @@ TEST_F(TweenWorldTest, CompletingKillByTargetSparesTweensItsCallbacksStart) {
     Tween::Scale(t, 3.0f, 1.0f).OnDone([&] { restarted = Tween::LocalMove(t, {5, 0, 0}, 1.0f); });
     EXPECT_EQ(Tween::KillTweensOf(t, true), 2);
     EXPECT_TRUE(restarted.IsActive());  // started during the kill: survives it
+}
+
+}  // namespace
+
+// ---- Two worlds ----
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+TEST(TweenWorlds, TwoWorldsStepTheirTweensIndependently) {
+    World first;
+    World second;
+    Transform& a = first.CreateObject("A").GetTransform();
+    Transform& b = second.CreateObject("B").GetTransform();
+    Tween::LocalMove(a, {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Tween::LocalMove(b, {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    for (int i = 0; i < 15; ++i) {  // 0.25 s of each world
+        first.Frame(kFrameSeconds);
+        second.Frame(kFrameSeconds);
+    }
+    EXPECT_NEAR(a.LocalPosition().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(b.LocalPosition().x, 0.25f, 1e-4f);
+    EXPECT_EQ(Tween::RunningTweenCount(first), 1u);
+    EXPECT_EQ(Tween::RunningTweenCount(second), 1u);
+}
+
+TEST(TweenWorlds, ADelayedCallWaitsForTheWorldItNames) {
+    World first;
+    World second;
+    int fired = 0;
+    Tween::DelayedCall(first, 0.1f, [&] { ++fired; });
+    for (int i = 0; i < 30; ++i) second.Frame(kFrameSeconds);
+    EXPECT_EQ(fired, 0);
+    for (int i = 0; i < 7; ++i) first.Frame(kFrameSeconds);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(TweenWorlds, HandlesOfTheSameSlotInTwoWorldsAreDifferentTweens) {
+    World first;
+    World second;
+    int fired = 0;
+    TweenHandle inFirst = Tween::DelayedCall(first, 0.1f, [&] { fired += 1; });
+    TweenHandle inSecond = Tween::DelayedCall(second, 0.1f, [&] { fired += 10; });
+    EXPECT_FALSE(inFirst == inSecond);
+    inFirst.Kill();
+    EXPECT_FALSE(inFirst.IsActive());
+    EXPECT_TRUE(inSecond.IsActive());
+    for (int i = 0; i < 7; ++i) {
+        first.Frame(kFrameSeconds);
+        second.Frame(kFrameSeconds);
+    }
+    EXPECT_EQ(fired, 10);
+}
+
+TEST(TweenWorlds, AHandleKeptPastItsWorldReadsInactiveAndDoesNothing) {
+    TweenHandle kept;
+    SequenceHandle sequence;
+    {
+        World world;
+        kept = Tween::DelayedCall(world, 1.0f, [] {});
+        sequence = Tween::NewSequence(world).AppendInterval(1.0f);
+        EXPECT_TRUE(kept.IsActive());
+        EXPECT_TRUE(sequence.IsActive());
+    }
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_FALSE(sequence.IsPlaying());
+    kept.SetEase(Ease::Linear).SetLoops(2).Pause().Kill(true);
+    sequence.AppendInterval(1.0f).SetLoops(-1);
+    EXPECT_EQ(sequence.DurationSeconds(), 0.0f);
 }
 
 }  // namespace

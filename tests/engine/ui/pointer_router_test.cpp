@@ -197,7 +197,7 @@ TEST_F(PointerRouting, ReleaseBackOverThePressedElementClicks) {
 TEST_F(PointerRouting, SecondFingerIsIgnoredWithMultiTouchOff) {
     Recorder& area = Area("area");
     Device::SetMultiTouchEnabled(false);  // as the ball's zone component does when it starts
-    EXPECT_FALSE(PointerRouter::Instance().MultiTouch());
+    EXPECT_FALSE(PointerRouter::Of(scene.world).MultiTouch());
     scene.Down({100, 100}, 0);
     scene.Down({900, 900}, 1);
     scene.Move({900, 1200}, 1);
@@ -224,7 +224,7 @@ TEST_F(PointerRouting, SecondFingerIsSeenWithMultiTouchOn) {
 TEST_F(PointerRouting, SamplesWaitForThePointerStage) {
     Area("area");
     Ui::Install(scene.world);
-    PointerRouter::Instance().Push({PointerKind::Down, 0, {10, 10}});
+    PointerRouter::Of(scene.world).Push({PointerKind::Down, 0, {10, 10}});
     EXPECT_TRUE(log.empty());
     scene.world.Frame(1.0f / 60.0f);
     EXPECT_EQ(log, (Log{"area:down"}));
@@ -244,7 +244,7 @@ TEST_F(PointerRouting, DestroyedPressTargetGetsNothingMore) {
 class Resetter : public Component, public PointerHandler {
 public:
     int drags = 0;
-    void OnBeginDrag(const PointerEventData&) override { PointerRouter::Instance().Reset(); }
+    void OnBeginDrag(const PointerEventData&) override { PointerRouter::Of(GetWorld()).Reset(); }
     void OnDrag(const PointerEventData&) override { ++drags; }
 };
 
@@ -256,7 +256,7 @@ TEST_F(PointerRouting, ResetInsideAHandlerForgetsThePressSafely) {
     scene.Move({200, 100});  // begins the drag, which resets the router; this move's drag still arrives
     scene.Move({300, 100});  // the press is gone: nothing more
     EXPECT_EQ(resetter.drags, 1);
-    EXPECT_FALSE(PointerRouter::Instance().IsPressed(0));
+    EXPECT_FALSE(PointerRouter::Of(scene.world).IsPressed(0));
 }
 
 // Throws from the one notification it is told to, as a faulty click handler would.
@@ -282,8 +282,7 @@ TEST_F(PointerRouting, FaultInAHandlerNamesItsObjectComponentAndNotification) {
          {"OnPointerDown", "OnPointerUp", "OnPointerClick", "OnBeginDrag", "OnDrag", "OnEndDrag"}) {
         SCOPED_TRACE(hook);
         UiScene faulty(1080, 1920);
-        faulty.world.AddStageHook(FrameStage::Pointer,
-                                  [](World& w) { PointerRouter::Instance().Process(w); });
+        faulty.world.AddStageHook(FrameStage::Pointer, [](World& w) { PointerRouter::Of(w).Process(); });
         SceneObject& box = faulty.Rect("Box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
         box.Add<Image>();
         box.Add<Recorder>(log, "quiet");  // a handler before the faulty one still hears the press
@@ -292,7 +291,7 @@ TEST_F(PointerRouting, FaultInAHandlerNamesItsObjectComponentAndNotification) {
                                                   {PointerKind::Move, 0, {560, 960}},
                                                   {PointerKind::Move, 0, {540, 960}},
                                                   {PointerKind::Up, 0, {540, 960}}};
-        for (const PointerSample& sample : press) PointerRouter::Instance().Push(sample);
+        for (const PointerSample& sample : press) PointerRouter::Of(faulty.world).Push(sample);
         try {
             faulty.world.Frame(1.0f / 60.0f);
             ADD_FAILURE() << "the handler's fault did not come out of the frame";

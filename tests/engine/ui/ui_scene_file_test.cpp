@@ -31,9 +31,7 @@ protected:
         ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
         UiActions::Register<SettingsPanel>("PressSettingsButton", &SettingsPanel::PressSettingsButton);
         Screen::SetSize(1080, 1920);
-        PointerRouter::Instance().Reset();
     }
-    void TearDown() override { PointerRouter::Instance().Reset(); }
 
     std::vector<SceneObject*> Load(const json& doc) {
         return SceneLoader::LoadDocument(world, doc, "Scenes/Test.json");
@@ -117,10 +115,10 @@ TEST_F(UiSceneFile, ButtonClickCallsTheMethodNamedInTheFileBeforeCodeListeners) 
     Button* button = world.FindObject("Open")->Get<Button>();
     std::vector<int> seen;
     button->AddListener([&] { seen.push_back(settings->opened); });
-    PointerRouter::Instance().Push({PointerKind::Down, 0, {540, 960}});
-    PointerRouter::Instance().Push({PointerKind::Up, 0, {540, 960}});
+    PointerRouter::Of(world).Push({PointerKind::Down, 0, {540, 960}});
+    PointerRouter::Of(world).Push({PointerKind::Up, 0, {540, 960}});
     Ui::Layout(world);
-    PointerRouter::Instance().Process(world);
+    PointerRouter::Of(world).Process();
     EXPECT_EQ(settings->opened, 1);
     EXPECT_EQ(seen, std::vector<int>{1});
     button->ClearListeners();  // only code listeners go

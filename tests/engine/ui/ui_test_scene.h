@@ -25,13 +25,10 @@ class UiScene {
 public:
     explicit UiScene(int width = 540, int height = 960) {
         Screen::SetSize(width, height);
-        PointerRouter::Instance().Reset();
-        PointerRouter::Instance().SetMultiTouch(true);
-        PointerRouter::Instance().SetDragThresholdPixels(10.0f);
+        PointerRouter::Of(world).SetMultiTouch(true);
         canvasObject = &world.CreateObject("Canvas");
         canvas = &canvasObject->Add<Canvas>();
     }
-    ~UiScene() { PointerRouter::Instance().Reset(); }
 
     // A new object with a UiRect under `parent` (the canvas when null).
     SceneObject& Rect(const std::string& name, const RectSpec& spec, SceneObject* parent = nullptr) {
@@ -49,9 +46,9 @@ public:
     void Move(glm::vec2 window, int finger = 0) { Push(PointerKind::Move, window, finger); }
     void Up(glm::vec2 window, int finger = 0) { Push(PointerKind::Up, window, finger); }
     void Push(PointerKind kind, glm::vec2 window, int finger) {
-        PointerRouter::Instance().Push({kind, finger, window});
+        PointerRouter::Of(world).Push({kind, finger, window});
         Ui::Layout(world);
-        PointerRouter::Instance().Process(world);
+        PointerRouter::Of(world).Process();
     }
 
     World world;

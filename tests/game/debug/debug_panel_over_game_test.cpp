@@ -50,7 +50,6 @@ protected:
         DebugOptions::ResetForTesting();
         RegisterDebugComponents();
         RegisterGameplayComponents();
-        engine::PointerRouter::Instance().Reset();
         world.Load(json::parse(R"({"objects": [
             {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}, {"type": "UiRect"}],
              "children": [{"name": "InputArea", "components": [
@@ -70,7 +69,6 @@ protected:
         view.reset();
         DebugOptions::ResetForTesting();
         engine::DebugPanel::Instance().Clear();
-        engine::PointerRouter::Instance().Reset();
         gl.reset();
         engine::Screen::SetSize(savedScreen.x, savedScreen.y);
     }
@@ -98,13 +96,13 @@ protected:
         if (view->HandleEvent(e, 0.0)) return;
         const glm::vec2 at{float(x), float(y)};
         if (type == SDL_MOUSEBUTTONDOWN)
-            engine::PointerRouter::Instance().Push({engine::PointerKind::Down, 0, at});
+            engine::PointerRouter::Of(world.World()).Push({engine::PointerKind::Down, 0, at});
         if (type == SDL_MOUSEBUTTONUP)
-            engine::PointerRouter::Instance().Push({engine::PointerKind::Up, 0, at});
+            engine::PointerRouter::Of(world.World()).Push({engine::PointerKind::Up, 0, at});
         if (type == SDL_MOUSEMOTION && held)
-            engine::PointerRouter::Instance().Push({engine::PointerKind::Move, 0, at});
+            engine::PointerRouter::Of(world.World()).Push({engine::PointerKind::Move, 0, at});
         engine::Ui::Layout(world.World());
-        engine::PointerRouter::Instance().Process(world.World());
+        engine::PointerRouter::Of(world.World()).Process();
     }
 
     SpineTestWorld world;
@@ -155,7 +153,7 @@ TEST_F(DebugPanelOverGameTest, APressOnThePanelReachesNoGameHandlerAndOneBesideI
         for (const Move& m : c.moves) Send(m.type, m.x, m.y, m.held);
         world.Step();
         EXPECT_EQ(heard, c.heard);
-        EXPECT_FALSE(engine::PointerRouter::Instance().IsPressed(0)) << "no press is left half done";
+        EXPECT_FALSE(engine::PointerRouter::Of(world.World()).IsPressed(0)) << "no press is left half done";
     }
 }
 

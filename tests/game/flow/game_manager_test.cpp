@@ -84,8 +84,8 @@ TEST_F(GameManagerTest, StartUpBuildsTheStoredLevelBehindTheFadeAndOpensTheStart
     engine::Time::SetTargetFrameRate(30);
     world.Step();
     EXPECT_EQ(engine::Time::TargetFrameRate(), 60);
-    EXPECT_GE(engine::TweenLibrary::Instance().TweenCapacity(), 400u);
-    EXPECT_GE(engine::TweenLibrary::Instance().SequenceCapacity(), 100u);
+    EXPECT_GE(engine::TweenLibrary::Of(world.World()).TweenCapacity(), 400u);
+    EXPECT_GE(engine::TweenLibrary::Of(world.World()).SequenceCapacity(), 100u);
     EXPECT_NO_THROW(GameData::UnlockedItems());
     EXPECT_EQ(GameController::Instance()->CurrentLevel(), nullptr);  // still fading in
     world.StepSeconds(0.8);

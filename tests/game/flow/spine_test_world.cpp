@@ -26,7 +26,6 @@ SpineTestWorld::SpineTestWorld() {
 }
 
 SpineTestWorld::~SpineTestWorld() {
-    engine::Tween::KillAll();
     m_world.reset();
     engine::EventLog::SetListener(nullptr);
     engine::Prefs::EraseAll();

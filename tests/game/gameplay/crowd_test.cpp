@@ -115,7 +115,7 @@ TEST_F(CrowdTest, AHitPersonFallsAsARagdollFlungAwayFromTheBallWhetherStandingOr
         }
         HitFrom(c.fromX);
         ExpectRagdoll();
-        EXPECT_EQ(engine::Tween::RunningTweenCount(), 0u) << "no new target is chosen";
+        EXPECT_EQ(engine::Tween::RunningTweenCount(world), 0u) << "no new target is chosen";
         EXPECT_LT(hips->Velocity().x * c.fromX, 0.0f) << "pushed away from the ball";
         EXPECT_GT(hips->Velocity().y, 0.0f) << "and lifted";
         const glm::vec3 fallen = person->GetTransform().Position();
@@ -131,10 +131,10 @@ TEST_F(CrowdTest, ARunToWhereThePersonAlreadyStandsEndsAtTheNextUpdateNotInsideT
     Build(0.0f);  // the rectangle is a point: the person's own position
     Frames(2);
     area->StartRunning();  // a synchronous completion would pick the next point here, without end
-    EXPECT_GE(engine::Tween::RunningTweenCount(), 1u);
+    EXPECT_GE(engine::Tween::RunningTweenCount(world), 1u);
     Frames(10);
     EXPECT_FALSE(person->IsDead());
-    EXPECT_GE(engine::Tween::RunningTweenCount(), 1u) << "it keeps picking points, one an update";
+    EXPECT_GE(engine::Tween::RunningTweenCount(world), 1u) << "it keeps picking points, one an update";
     EXPECT_NEAR(glm::length(person->GetTransform().Position() - area->GetTransform().Position()), 0.0f,
                 1e-4f);
 }

@@ -16,7 +16,6 @@
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/tween/tween.h"
-#include "engine/tween/tween_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/game_module.h"
 #include "game/gameplay/gameplay_module.h"
@@ -33,13 +32,11 @@ protected:
         engine::RegisterCameraModule();
         engine::RegisterAnimModule();
         engine::RegisterAudioModule();
-        engine::RegisterTweenModule();
         engine::RegisterUiModule();
         RegisterGameComponents();
         RegisterGameplayComponents();
     }
     void SetUp() override { engine::Tween::Install(world); }
-    void TearDown() override { engine::Tween::KillAll(); }
 
     // Builds the objects of an inline scene and returns the first root.
     engine::SceneObject& Load(const std::string& text) {

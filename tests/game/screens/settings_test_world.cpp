@@ -9,7 +9,6 @@
 #include "engine/data/scene_loader.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/ui_module.h"
 #include "game/core/core_module.h"
 #include "game/flow/flow_module.h"
@@ -42,11 +41,9 @@ void SettingsTestWorld::SetUp() {
     auto events = m_events;
     engine::EventLog::SetListener([events](const nlohmann::json& record) { events->push_back(record); });
     world = std::make_unique<engine::World>();
-    engine::Tween::Install(*world);
 }
 
 void SettingsTestWorld::TearDown() {
-    engine::Tween::KillAll();
     world.reset();
     engine::EventLog::SetListener(nullptr);
     engine::Prefs::EraseAll();
