@@ -66,6 +66,7 @@ void ParseWindow(std::string_view text, AppOptions& out) {
         Fail(kOption, "sides of at most " + std::to_string(kMaxWindowSide) + " pixels", text);
     out.windowWidth = *width;
     out.windowHeight = *height;
+    out.windowSizeGiven = true;
 }
 
 void ParseScreenshot(std::string_view text, AppOptions& out) {
@@ -121,7 +122,7 @@ const std::vector<OptionSpec>& Specs() {
              if (v.empty()) Fail("--log", "a file name", v);
              o.logFile = std::filesystem::path(std::string(v));
          }},
-        {"--replay", "FILE", "feed timed pointer events from a JSON-lines file",
+        {"--replay", "FILE", "feed timed pointer, key and gamepad events from a JSON-lines file",
          [](std::string_view v, AppOptions& o) {
              if (v.empty()) Fail("--replay", "a file name", v);
              o.replayFile = std::filesystem::path(std::string(v));

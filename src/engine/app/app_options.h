@@ -25,6 +25,7 @@ struct AppOptions {
 
     int windowWidth = kDefaultWidth;
     int windowHeight = kDefaultHeight;
+    bool windowSizeGiven = false;  // --window was given: it wins over the size kept from the last run
     bool headless = false;
     std::optional<std::uint64_t> maxFrames;  // stop after this many frames
     std::vector<ScreenshotRequest> screenshots;

@@ -28,7 +28,10 @@
 #include "engine/data/scene_loader.h"
 #include "engine/debugpanel/debug_panel.h"
 #include "engine/debugpanel/debug_panel_view.h"
+#include "engine/device/desktop_window.h"
 #include "engine/device/device.h"
+#include "engine/device/gamepads.h"
+#include "engine/device/keys.h"
 #include "engine/physics/physics_module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
@@ -63,8 +66,9 @@ PointerKind ToPointerKind(ReplayScript::Kind kind) {
             return PointerKind::Move;
         case ReplayScript::Kind::Up:
             return PointerKind::Up;
+        default:
+            return PointerKind::Move;  // not a pointer event; FeedReplay sends those to the keys
     }
-    return PointerKind::Move;
 }
 
 bool DrawEveryFrameAsked() {
@@ -144,6 +148,10 @@ private:
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandlePointer(const SDL_Event& event);
+    void HandleKey(const SDL_KeyboardEvent& event);
+    void HandleGamepad(const SDL_Event& event);
+    void RestoreWindowPlacement();
+    void KeepWindowPlacement();
     void SetPaused(bool paused);
     void FeedReplay();
     void ApplyScheduledOffline();
@@ -174,6 +182,7 @@ private:
     bool m_logFailureReported = false;
     bool m_tornDown = false;
     bool m_drawEveryFrame = false;
+    std::optional<WindowPlacement> m_windowedPlacement;  // where the window goes back to from full screen
     int m_exitCode = 0;
 };
 
@@ -242,6 +251,8 @@ int Application::Loop::TearDown() {
     if (m_world && m_world->Close() > 0) code = kRunFailed;
     m_world.reset();
     m_uiRenderer.reset();  // its GL buffers go while the context still lives
+    Keys::Instance().Reset();
+    Gamepads::Instance().Close();
     Audio::Shutdown();
     Device::Shutdown();
     m_panelView.reset();
@@ -300,6 +311,9 @@ void Application::Loop::OpenWindow() {
     window.resizable = true;
     m_gl = std::make_unique<GlContext>(window);
     m_gl->MakeCurrent();
+    RestoreWindowPlacement();
+    // A headless run plays only what it is given, so a pad on the machine cannot change it.
+    if (!m_options.headless) Gamepads::Instance().Open();
     m_panelView =
         std::make_unique<DebugPanelView>(m_gl->Window(), SDL_GL_GetCurrentContext(), DebugPanel::Instance());
     DebugPanel& panel = DebugPanel::Instance();
@@ -340,6 +354,7 @@ bool Application::Loop::StepFrame() {
     const float frameSeconds = NextFrameSeconds();
     const bool drawn = ShouldDraw(frameSeconds);
     m_gl->SetWindowDrawn(drawn);
+    Keys::Instance().BeginFrame();
     m_world->Frame(frameSeconds);
     if (drawn) {
         m_panelView->Draw(m_world->GetClock().RealSeconds());
@@ -413,6 +428,8 @@ void Application::Loop::PumpEvents() {
 }
 
 void Application::Loop::HandleEvent(const SDL_Event& event) {
+    // A key let go while the debug panel types must not stay held in the game.
+    if (event.type == SDL_KEYUP) HandleKey(event.key);
     if (m_panelView->HandleEvent(event, m_world->GetClock().RealSeconds())) return;
     switch (event.type) {
         case SDL_QUIT:
@@ -422,7 +439,14 @@ void Application::Loop::HandleEvent(const SDL_Event& event) {
             HandleWindowEvent(event.window);
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat) KeyPressed.Raise(SDL_GetKeyName(event.key.keysym.sym));
+            HandleKey(event.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandleGamepad(event);
             break;
         default:
             HandlePointer(event);
@@ -433,6 +457,9 @@ void Application::Loop::HandleEvent(const SDL_Event& event) {
 void Application::Loop::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys let go while another window has the keyboard never arrive here as ups.
+            for (const std::string& key : Keys::Instance().HeldKeyboardKeys())
+                Keys::Instance().Push({KeySample::Kind::Up, key, {}});
             SetPaused(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -440,6 +467,11 @@ void Application::Loop::HandleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Screen::SetSize(event.data1, event.data2);
+            EventLog::Write("window_resized", {{"width", event.data1}, {"height", event.data2}});
+            KeepWindowPlacement();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            KeepWindowPlacement();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             m_quit = true;
@@ -454,6 +486,74 @@ void Application::Loop::SetPaused(bool paused) {
     m_paused = paused;
     EventLog::Write("app_paused", {{"paused", paused}});
     m_world->SendAppPaused(paused);
+}
+
+void Application::Loop::HandleKey(const SDL_KeyboardEvent& event) {
+    const std::string name = SDL_GetKeyName(event.keysym.sym);
+    if (event.repeat || name.empty()) return;
+    if (event.type == SDL_KEYUP) {
+        Keys::Instance().Push({KeySample::Kind::Up, name, {}});
+        return;
+    }
+    KeyPressed.Raise(name);
+    if (event.keysym.sym == SDLK_F11) {
+        const bool fullScreen = DesktopWindow::ToggleFullScreen(m_gl->Window());
+        EventLog::Write("full_screen", {{"on", fullScreen}});
+        KeepWindowPlacement();
+        return;
+    }
+    Keys::Instance().Push({KeySample::Kind::Down, name, {}});
+}
+
+void Application::Loop::HandleGamepad(const SDL_Event& event) {
+    Gamepads& pads = Gamepads::Instance();
+    switch (pads.HandleEvent(event, Keys::Instance())) {
+        case Gamepads::Change::Connected:
+            EventLog::Write("gamepad_connected", {{"name", pads.LastChangedName()}, {"count", pads.Count()}});
+            break;
+        case Gamepads::Change::Disconnected:
+            EventLog::Write("gamepad_disconnected", {{"name", pads.LastChangedName()}, {"count", pads.Count()}});
+            break;
+        default:
+            break;
+    }
+}
+
+// The window opens where the player left it, unless the command line gave a size or the run has
+// no window to speak of; a placement that no longer fits the displays is fitted or dropped.
+void Application::Loop::RestoreWindowPlacement() {
+    if (m_options.headless || m_options.windowSizeGiven) return;
+    const auto x = Prefs::ReadAppInt(DesktopWindow::kKeyX);
+    const auto y = Prefs::ReadAppInt(DesktopWindow::kKeyY);
+    const auto width = Prefs::ReadAppInt(DesktopWindow::kKeyWidth);
+    const auto height = Prefs::ReadAppInt(DesktopWindow::kKeyHeight);
+    if (!x || !y || !width || !height) return;
+    const WindowPlacement stored{*x, *y, *width, *height, Prefs::ReadAppInt(DesktopWindow::kKeyFullScreen) == 1};
+    const auto placed = DesktopWindow::Fit(stored, DesktopWindow::Displays());
+    if (!placed) return;
+    m_windowedPlacement = *placed;
+    DesktopWindow::Apply(m_gl->Window(), *placed);
+    const auto size = m_gl->WindowSize();
+    Screen::SetSize(size.x, size.y);
+}
+
+// Written to the store as the window changes, so whichever way the run ends the last place is saved.
+void Application::Loop::KeepWindowPlacement() {
+    if (m_options.headless || !m_gl) return;
+    WindowPlacement now = DesktopWindow::Read(m_gl->Window());
+    if (!now.fullScreen) {
+        m_windowedPlacement = now;
+    } else if (m_windowedPlacement) {
+        now = WindowPlacement{m_windowedPlacement->x, m_windowedPlacement->y, m_windowedPlacement->width,
+                              m_windowedPlacement->height, true};
+    } else {
+        return;  // full screen from the start: there is no windowed size to come back to
+    }
+    Prefs::WriteAppInt(DesktopWindow::kKeyX, now.x);
+    Prefs::WriteAppInt(DesktopWindow::kKeyY, now.y);
+    Prefs::WriteAppInt(DesktopWindow::kKeyWidth, now.width);
+    Prefs::WriteAppInt(DesktopWindow::kKeyHeight, now.height);
+    Prefs::WriteAppInt(DesktopWindow::kKeyFullScreen, now.fullScreen ? 1 : 0);
 }
 
 int Application::Loop::FingerIndex(SDL_FingerID id, bool allocate) {
@@ -530,8 +630,22 @@ void Application::Loop::DrawLate() {
 void Application::Loop::FeedReplay() {
     if (!m_replay) return;
     // Replays run on the real clock (the virtual one headless), so a paused game still gets its taps.
-    for (const auto& e : m_replay->TakeDue(m_world->GetClock().RealSeconds()))
-        PointerRouter::Of(*m_world).Push({ToPointerKind(e.kind), e.finger, e.windowPixels});
+    for (const auto& e : m_replay->TakeDue(m_world->GetClock().RealSeconds())) {
+        switch (e.kind) {
+            case ReplayScript::Kind::KeyDown:
+                Keys::Instance().Push({KeySample::Kind::Down, e.key, {}});
+                break;
+            case ReplayScript::Kind::KeyUp:
+                Keys::Instance().Push({KeySample::Kind::Up, e.key, {}});
+                break;
+            case ReplayScript::Kind::Stick:
+                Keys::Instance().Push({KeySample::Kind::Stick, {}, e.stick});
+                break;
+            default:
+                PointerRouter::Of(*m_world).Push({ToPointerKind(e.kind), e.finger, e.windowPixels});
+                break;
+        }
+    }
 }
 
 void Application::Loop::ApplyScheduledOffline() {

@@ -110,7 +110,7 @@ TEST_F(MainSceneLoaded, TheScreenControllerMapsEveryPanelAndPopUpToAClosedScreen
     CanvasController* canvas = CanvasController::Instance();
     ASSERT_NE(canvas, nullptr);
     std::vector<ContentBase*> screens = world->FindAll<ContentBase>(true);
-    EXPECT_EQ(screens.size(), 8u);
+    EXPECT_EQ(screens.size(), 9u);  // the controller's four panels and four pop-ups, and the pause pop-up
     for (ContentBase* screen : screens) {
         SCOPED_TRACE(screen->Object().Name());
         EXPECT_FALSE(screen->IsOpen());

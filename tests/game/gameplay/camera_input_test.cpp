@@ -154,10 +154,10 @@ TEST_F(InputControllerTest, ScaledPositionIsNotClamped) {
     }
 }
 
-TEST_F(InputControllerTest, ScreenSizeIsReadOnceAtCreation) {
+TEST_F(InputControllerTest, ScreenSizeIsReadAtEachDragSoAResizedWindowSteersTheSame) {
     engine::Screen::SetSize(500, 500);
     input->OnDrag(At({500, 1000}));
-    EXPECT_EQ(input->CachedDragVector(), glm::vec2(0.5f, 0.5f));
+    EXPECT_EQ(input->CachedDragVector(), glm::vec2(1.0f, 2.0f));
 }
 
 TEST_F(InputControllerTest, PressAndReleaseWithoutMovementRaiseNoDragEvent) {
