@@ -17,6 +17,7 @@
 
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_library.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ constexpr double kFrameBudgetNs = 1e9 / 60.0;
 // The start-up load: 400 endless moves and 100 looping pulses, as the UI and crowd run them.
 struct Load {
     World world;
+    TweenLibrary& tweens = TweenLibrary::Of(world);
     std::vector<Transform*> transforms;
 
     Load() {
-        Tween::KillAll();
-        Tween::SetCapacity(kRunning, kSequences);
+        Tween::SetCapacity(world, kRunning, kSequences);
         for (int i = 0; i < kRunning; ++i) transforms.push_back(&world.CreateObject("Item").GetTransform());
         for (int i = 0; i < kTweens; ++i) {
             Tween::LocalMove(*transforms[i], {1.0f + i, 2.0f, 0.0f}, 0.5f + 0.01f * (i % 50))
@@ -76,14 +77,13 @@ struct Load {
                 .SetLoops(-1, LoopType::Yoyo);
         }
         for (int i = 0; i < kSequences; ++i) {
-            Tween::NewSequence()
+            Tween::NewSequence(world)
                 .Append(Tween::PunchScale(*transforms[kTweens + i], {-0.1f, -0.1f, -0.1f}, 0.6f, 1, 1.0f))
                 .AppendInterval(1.6f)
                 .SetLoops(-1);
         }
-        Tween::Update(kFrameSeconds, kFrameSeconds);  // first steps read the start values
+        tweens.Update(kFrameSeconds, kFrameSeconds);  // first steps read the start values
     }
-    ~Load() { Tween::KillAll(); }
 };
 
 double DirectLerpNs(Load& load, int frames) {
@@ -107,7 +107,7 @@ void BM_TweenUpdateAtStartupLoad(benchmark::State& state) {
     const long long allocationsBefore = g_allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        Tween::Update(kFrameSeconds, kFrameSeconds);
+        load.tweens.Update(kFrameSeconds, kFrameSeconds);
         ++frames;
     }
     const auto end = std::chrono::steady_clock::now();
@@ -118,7 +118,7 @@ void BM_TweenUpdateAtStartupLoad(benchmark::State& state) {
     state.counters["budget_pct"] = 100.0 * frameNs / kFrameBudgetNs;
     state.counters["vs_direct"] = directNs > 0.0 ? frameNs / directNs : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    if (Tween::RunningTweenCount() != static_cast<std::size_t>(kRunning))
+    if (Tween::RunningTweenCount(load.world) != static_cast<std::size_t>(kRunning))
         state.SkipWithError("tweens ended early");
 }
 BENCHMARK(BM_TweenUpdateAtStartupLoad);
@@ -134,7 +134,7 @@ void BM_StartAndFinishWithinCapacity(benchmark::State& state) {
         Tween::KillTweensOf(coin);
         Tween::Move(coin, {3.0f, 4.0f, 0.0f}, 0.0f);
         Tween::PunchScale(coin, {0.2f, 0.2f, 0.2f}, 0.04f, 1, 1.0f);
-        Tween::Update(kFrameSeconds, kFrameSeconds);
+        load.tweens.Update(kFrameSeconds, kFrameSeconds);
         ++frames;
     }
     const long long allocations = g_allocations.load() - allocationsBefore;
