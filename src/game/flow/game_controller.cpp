@@ -104,15 +104,30 @@ void GameController::CreateCurrentLevel() {
         if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
     };
     if (TransitionController* transition = TransitionController::Instance()) {
-        transition->PlayTransition(build);
+        // Behind the opaque fade the old level goes in one frame and the new one is built in the
+        // next, so neither cost lands on top of the other in a single long frame.
+        transition->PlayTransition([self, build] {
+            if (!self) return;
+            self->TearDownLevel();
+            self->StartRoutine(self->BuildNextFrame(build));
+        });
     } else {
         build();  // a scene without the fade still gets its level
     }
 }
 
-void GameController::CreateLevel() {
+engine::Routine GameController::BuildNextFrame(std::function<void()> build) {
+    co_await engine::NextFrame();
+    build();
+}
+
+void GameController::TearDownLevel() {
     if (LevelBase* old = _currentLevel.Get()) GetWorld().Destroy(old->Object());
     _currentLevel = nullptr;
+}
+
+void GameController::CreateLevel() {
+    TearDownLevel();
     _currentLevelName.clear();
     _buildError.clear();
     _reloadError.clear();  // a fresh build replaces whatever the last reload said

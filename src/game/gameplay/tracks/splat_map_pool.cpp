@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/color.h"
 #include "engine/render/gl_context.h"
 #include "game/gameplay/tracks/track_brush.h"
@@ -58,5 +62,11 @@ std::size_t SplatMapPool::CreatedCount() {
 
 void SplatMapPool::Trim(std::size_t keep) {
     std::vector<std::unique_ptr<engine::RenderTarget>>& idle = State()->idle;
-    if (idle.size() > keep) idle.resize(keep);
+    if (idle.size() <= keep) return;
+    idle.resize(keep);
+#if defined(__GLIBC__)
+    // The driver takes a map's texels from the C heap, where a freed block of this size stays
+    // with the process; handing the free pages back is what makes the memory come back.
+    malloc_trim(0);
+#endif
 }
