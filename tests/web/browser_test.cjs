@@ -10,6 +10,7 @@ const puppeteer = require('puppeteer-core');
 const kUrl = process.env.SNOWROLL_WEB_URL;
 const kOut = process.env.SNOWROLL_WEB_OUT;
 const kChromium = process.env.SNOWROLL_CHROMIUM || '/usr/bin/chromium';
+const kRoot = path.resolve(__dirname, '..', '..');
 // Mesa's llvmpipe draws 7-10 frames a second here, so loading and a level take a while.
 const kLoadSeconds = 90;
 
@@ -40,24 +41,14 @@ async function waitFor(page, what, predicate, seconds, whileRunning = true, argu
 
 // The game's event-log records the page has printed so far, parsed; other lines are skipped.
 async function events(page) {
-  const lines = await page.evaluate(() => window.snowroll.log.slice());
-  const records = [];
-  for (const line of lines) {
-    if (!line.startsWith('{')) continue;
-    try {
-      const record = JSON.parse(line);
-      if (record.event) records.push(record);
-    } catch (_) {
-      // a line of other output that happens to start with a brace
-    }
-  }
-  return records;
+  return parseEventLog(await page.evaluate(() => window.snowroll.log.slice()));
 }
 
-async function waitForEvent(page, name, seconds) {
+// The first record of event `name` that `accept` (when given) takes.
+async function waitForEvent(page, name, seconds, accept = () => true) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const found = (await events(page)).find((record) => record.event === name);
+    const found = (await events(page)).find((record) => record.event === name && accept(record));
     if (found) return found;
     const exited = await page.evaluate(() => window.snowroll.exited);
     if (exited !== null) {
@@ -122,26 +113,78 @@ async function storedPrefs(page) {
   return text === null ? null : JSON.parse(text);
 }
 
-// Presses at the canvas centre, drags `dx` pixels sideways in steps and holds there; the
-// touches go through Chromium's input pipeline like a finger's.
-async function dragSideways(page, dx, holdMs) {
+// The level is built and its fade has cleared (the bot waits as long before its first press):
+// the start screen takes taps. Waits on the game time the log gives, not on the page's clock,
+// so a slow machine only takes longer.
+async function waitForStartScreen(page) {
+  const built = await waitForEvent(page, 'level_built', kLoadSeconds);
+  await waitForEvent(page, 'ball', kLoadSeconds, (record) => record.t >= built.t + 2.5);
+  return built;
+}
+
+// A finger pressed at the canvas centre, low on the screen; the touches go through Chromium's
+// input pipeline like a finger's. Moves go one a frame.
+async function pressFinger(page) {
   const box = await (await page.$('#canvas')).boundingBox();
-  const x = box.x + box.width / 2;
-  const y = box.y + box.height * 0.7;
-  await page.touchscreen.touchStart(x, y);
+  const at = { x: box.x + box.width / 2, y: box.y + box.height * 0.7 };
+  await page.touchscreen.touchStart(at.x, at.y);
+  await nextFrames(page, 2);
+  return at;
+}
+
+async function dragFinger(page, from, dx) {
   const steps = 10;
   for (let i = 1; i <= steps; i += 1) {
-    await page.touchscreen.touchMove(x + (dx * i) / steps, y);
-    await sleep(60);
+    await page.touchscreen.touchMove(from.x + (dx * i) / steps, from.y);
+    await nextFrames(page);
   }
-  await sleep(holdMs);
-  await page.touchscreen.touchEnd();
 }
 
 // A tap at a point of the game's 540x960 layout, scaled to the canvas on the page.
 async function tapAt(page, x, y) {
   const box = await (await page.$('#canvas')).boundingBox();
   await page.touchscreen.tap(box.x + (x * box.width) / 540, box.y + (y * box.height) / 960);
+}
+
+// Resolves after the page has drawn its next animation frame: the game steps one frame per
+// animation frame, so this waits on the game, not on the clock.
+async function nextFrames(page, count = 1) {
+  for (let i = 0; i < count; i += 1)
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+// The records of a JSON-lines event log, in order; other lines are skipped.
+function parseEventLog(lines) {
+  const records = [];
+  for (const line of lines) {
+    if (!line.startsWith('{')) continue;
+    try {
+      const record = JSON.parse(line);
+      if (record.event) records.push(record);
+    } catch (_) {
+      // a line of other output that happens to start with a brace
+    }
+  }
+  return records;
+}
+
+// A record as the two platforms must agree on it: every field but the game time and frame
+// number, and but the prefs file's path, which names each platform's own folder.
+function comparable(record) {
+  const { t, frame, ...rest } = record;
+  if (rest.event === 'prefs_saved') delete rest.file;
+  return JSON.stringify(rest, Object.keys(rest).sort());
+}
+
+// The first place two event logs part, or null when they hold the same records in order.
+function firstDifference(desktop, web) {
+  const length = Math.max(desktop.length, web.length);
+  for (let i = 0; i < length; i += 1) {
+    const a = desktop[i] === undefined ? '(no more records)' : comparable(desktop[i]);
+    const b = web[i] === undefined ? '(no more records)' : comparable(web[i]);
+    if (a !== b) return { index: i, desktop: a, web: b };
+  }
+  return null;
 }
 
 async function canvasPng(page) {
@@ -151,9 +194,8 @@ async function canvasPng(page) {
 
 // The desktop build to compare the page with: SNOWROLL_NATIVE, else a preset build of it.
 function nativeBinary() {
-  const root = path.resolve(__dirname, '..', '..');
-  const candidates = [process.env.SNOWROLL_NATIVE, path.join(root, 'build', 'release', 'snowroll'),
-    path.join(root, 'build', 'debug', 'snowroll')].filter(Boolean);
+  const candidates = [process.env.SNOWROLL_NATIVE, path.join(kRoot, 'build', 'release', 'snowroll'),
+    path.join(kRoot, 'build', 'debug', 'snowroll')].filter(Boolean);
   return candidates.find((file) => fs.existsSync(file));
 }
 
@@ -347,16 +389,18 @@ const tests = [
       const endings = {};
       for (const [side, dx] of [['right', 160], ['left', -160]]) {
         const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
-        await waitForEvent(page, 'level_built', kLoadSeconds);
-        await sleep(1500);
-        await dragSideways(page, dx, 2500);
-        const released = (await events(page)).find((record) => record.event === 'ball_released');
-        if (!released) throw new Error(`dragging ${side}: no ball_released`);
+        await waitForStartScreen(page);
+        // The first half of the drag starts the run, the second steers the rolling ball. Every
+        // wait is for what the game logs or draws, so a loaded machine gives the same run, only
+        // slower.
+        const finger = await pressFinger(page);
+        await dragFinger(page, finger, dx / 2);
+        const released = await waitForEvent(page, 'ball_released', 60);
+        await dragFinger(page, { x: finger.x + dx / 2, y: finger.y }, dx / 2);
         // The ball's position is logged once a second of game time: compare both runs at the
-        // same game time after their release.
-        const ball = await waitFor(page, `dragging ${side}: the ball 2.5 s after the release`, (t) =>
-          window.snowroll.log.filter((line) => line.includes('"event":"ball"')).map((line) => JSON.parse(line))
-            .find((record) => record.t >= t), 60, true, released.t + 2.5);
+        // same game time after their release, the finger still down.
+        const ball = await waitForEvent(page, 'ball', 60, (record) => record.t >= released.t + 2.5);
+        await page.touchscreen.touchEnd();
         endings[side] = ball.position[0] - released.position[0];
         if (side === 'right') fs.writeFileSync(path.join(kOut, 'screens', 'run.png'), await canvasPng(page));
         await page.browserContext().close();
@@ -365,6 +409,68 @@ const tests = [
       // camera maps screen to world, and however the run's slope pulls, they must part.
       if (!(Math.abs(endings.right - endings.left) > 0.5))
         throw new Error(`sideways travel after a right drag ${endings.right.toFixed(2)}, after a left drag ${endings.left.toFixed(2)}`);
+    },
+  },
+  {
+    name: 'an autoplay level logs the same events in the browser as on the desktop with one seed',
+    async run(browser) {
+      const native = nativeBinary();
+      if (!native) throw new Error('no desktop build to compare with: set SNOWROLL_NATIVE or build the debug preset');
+      // The desktop's C library rounds the last bit of its sines and arc tangents otherwise than
+      // the browser's; scripts/web-setup builds the browser's for the desktop, and the desktop
+      // run gets it, so what is compared is everything else: our code, Bullet, the random
+      // source, the virtual clock and the bot.
+      const math = path.join(kRoot, 'build', 'web-deps', 'browser-math', 'libbrowsermath.so');
+      if (!fs.existsSync(math)) throw new Error(`${math} is missing: run scripts/web-setup`);
+      const nativeLog = path.join(kOut, 'screens', 'autoplay_native.jsonl');
+      const prefs = path.join(kOut, 'screens', 'autoplay_prefs.json');
+      fs.rmSync(prefs, { force: true });
+      const run = require('child_process').spawnSync(native, ['--headless', '--autoplay', '--levels', '1',
+        '--seed', '3', '--log', nativeLog, '--prefs', prefs],
+      { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: math },
+        encoding: 'utf8' });
+      fs.rmSync(prefs, { force: true });
+      if (run.status !== 0) throw new Error(`${native} exited with ${run.status}: ${run.stderr}`);
+      const desktop = parseEventLog(fs.readFileSync(nativeLog, 'utf8').split('\n'));
+
+      // Headless in the browser is the same virtual clock, 1/60 s a frame, drawing nothing.
+      const page = await openGame(browser, '--headless&--autoplay&--levels=1&--seed=3&--log=/dev/stdout');
+      await waitFor(page, 'the autoplay level to end', () => window.snowroll.exited !== null, 300, false);
+      const exited = await page.evaluate(() => window.snowroll.exited);
+      const web = await events(page);
+      fs.writeFileSync(path.join(kOut, 'screens', 'autoplay_web.jsonl'), web.map((r) => JSON.stringify(r)).join('\n'));
+      if (exited !== 0) throw new Error(`the browser run exited with ${exited}: ${JSON.stringify(web.slice(-3))}`);
+      if (!web.some((record) => record.event === 'level_completed'))
+        throw new Error(`the browser run ended without level_completed after ${web.length} records`);
+      const difference = firstDifference(desktop, web);
+      if (difference)
+        throw new Error(`the logs part at record ${difference.index} of ${desktop.length}: desktop ${difference.desktop}, `
+          + `browser ${difference.web} (both builds must be of the same sources)`);
+      await page.browserContext().close();
+    },
+  },
+  {
+    name: 'at device pixel ratio 3 a tap or a click on the gear opens the settings',
+    async run(browser) {
+      for (const input of ['touch', 'mouse']) {
+        const page = await openGame(browser, '--log=/dev/stdout&--seed=3',
+          { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true });
+        await waitForStartScreen(page);
+        // Drawn at the screen's pixels: three of them to a CSS pixel each way.
+        const sizes = await page.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          return { width: canvas.width, css: canvas.getBoundingClientRect().width };
+        });
+        if (Math.abs(sizes.width - 3 * sizes.css) > 3)
+          throw new Error(`${input}: the canvas draws ${sizes.width} pixels across ${sizes.css} CSS pixels`);
+        const box = await (await page.$('#canvas')).boundingBox();
+        const x = box.x + (473 * box.width) / 540;
+        const y = box.y + (72 * box.height) / 960;
+        if (input === 'touch') await page.touchscreen.tap(x, y);
+        else await page.mouse.click(x, y);
+        await waitForEvent(page, 'popup_opened', 20, (record) => record.popup === 'Settings');
+        await page.browserContext().close();
+      }
     },
   },
 ];

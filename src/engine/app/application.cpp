@@ -713,7 +713,11 @@ int Application::Run(const AppOptions& options, std::function<void()> registerGa
     g_quitRequested = false;
     g_failCode = 0;
     if (options.headless) {
+        // In the browser the page's canvas is the only video: headless there keeps it and
+        // means the virtual clock, drawing only the frames a screenshot is taken of.
+#ifndef __EMSCRIPTEN__
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#endif
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     // A mouse is one finger: it must not also arrive as a touch.
