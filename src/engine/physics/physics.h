@@ -28,7 +28,9 @@ public:
     static bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                         LayerMask mask, RaycastHit& hit);
 
-    // Whether colliders on layers a and b meet (contacts and triggers); all pairs do by default.
+    // The project's rules for which layers meet (contacts and triggers), read from Project.json;
+    // all pairs do by default. Each world's simulation starts from them when it is made and may
+    // then change its own (PhysicsWorld::SetLayerCollision).
     static void SetLayerCollision(int a, int b, bool collide);
     static bool LayersCollide(int a, int b);
     static void ResetLayerCollisions();  // every pair collides again

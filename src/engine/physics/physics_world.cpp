@@ -41,22 +41,24 @@ bool IsTriggerObject(const btCollisionObject* object) {
 // The one rule for which pairs meet: never a body with its own colliders, never two
 // static colliders, only pairs with a trigger or a dynamic body (kinematic against
 // static pushes nothing), and only layers that collide.
-bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
+bool PairAllowed(const PhysicsWorld& physics, const btCollisionObject* a, const btCollisionObject* b) {
     RigidBody* bodyA = PhysicsWorld::OwnerBodyOf(a);
     RigidBody* bodyB = PhysicsWorld::OwnerBodyOf(b);
     if (!bodyA && !bodyB) return false;
     if (bodyA == bodyB) return false;
     const bool dynamic = !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
     if (!dynamic && !IsTriggerObject(a) && !IsTriggerObject(b)) return false;
-    return Physics::LayersCollide(LayerOf(a), LayerOf(b));
+    return physics.LayersCollide(LayerOf(a), LayerOf(b));
 }
 
 struct LayerFilter : btOverlapFilterCallback {
+    explicit LayerFilter(const PhysicsWorld& p) : physics(p) {}
+    const PhysicsWorld& physics;
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
         // The group test first: it keeps static pairs and shapeless bodies out cheaply.
         if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask)) return false;
         if (!(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask)) return false;
-        return PairAllowed(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+        return PairAllowed(physics, static_cast<const btCollisionObject*>(proxy0->m_clientObject),
                            static_cast<const btCollisionObject*>(proxy1->m_clientObject));
     }
 };
@@ -64,10 +66,14 @@ struct LayerFilter : btOverlapFilterCallback {
 // Also checks pairs the broadphase cached before a layer changed.
 class FilteringDispatcher : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    FilteringDispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& physics)
+        : btCollisionDispatcher(configuration), m_physics(physics) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsCollision(a, b) && PairAllowed(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && PairAllowed(m_physics, a, b);
     }
+
+private:
+    const PhysicsWorld& m_physics;
 };
 
 glm::vec3 ShapeScale(const Collider& collider, const glm::vec3& lossy) {
@@ -104,12 +110,17 @@ btCollisionShape* ColliderShapeData::Top() const {
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
     m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    m_dispatcher = std::make_unique<FilteringDispatcher>(m_configuration.get());
+    for (int a = 0; a < Layers::kMaxLayers; ++a) {
+        for (int b = 0; b < Layers::kMaxLayers; ++b) {
+            if (!Physics::LayersCollide(a, b)) m_ignoredPairs[a] |= 1u << b;
+        }
+    }
+    m_dispatcher = std::make_unique<FilteringDispatcher>(m_configuration.get(), *this);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                            m_solver.get(), m_configuration.get());
-    m_filter = std::make_unique<LayerFilter>();
+    m_filter = std::make_unique<LayerFilter>(*this);
     m_dynamics->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_dynamics->setGravity(btVector3(0, -9.81f, 0));
     // We refresh the bounds of whatever we move ourselves; Bullet does the active bodies.
@@ -142,6 +153,28 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::For(World& world) {
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
     return world.FindService<PhysicsWorld>();
+}
+
+namespace {
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Layers::kMaxLayers;
+}
+}  // namespace
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return (m_ignoredPairs[a] & (1u << b)) == 0;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    if (collide) {
+        m_ignoredPairs[a] &= ~(1u << b);
+        m_ignoredPairs[b] &= ~(1u << a);
+    } else {
+        m_ignoredPairs[a] |= 1u << b;
+        m_ignoredPairs[b] |= 1u << a;
+    }
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

@@ -10,6 +10,7 @@
 // Overlaps are the ones Bullet found at the start of the step, so a body that moves
 // into a trigger on its own is reported one step later than one placed there by code.
 // Pairs where neither side has a RigidBody (two static colliders) are never tested.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -70,6 +71,12 @@ public:
     // skipped unless `hitTriggers`. `direction` need not be normalised.
     bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
                  RaycastHit& hit, bool hitTriggers = false);
+
+    // Whether colliders on layers a and b meet (contacts and triggers) in this world. It starts
+    // from the project's rules (Physics::SetLayerCollision, Project.json) as they are when the
+    // simulation is made; a change here holds for this world alone, from its next step.
+    bool LayersCollide(int a, int b) const;
+    void SetLayerCollision(int a, int b, bool collide);
 
     void SetGravity(const glm::vec3& gravity);  // default (0, -9.81, 0); bodies pick it up at once
     glm::vec3 Gravity() const;                  // world units per second squared
@@ -147,6 +154,7 @@ private:
     std::uint64_t m_nextSerial = 1;
     std::uint64_t m_stepCount = 0;
     bool m_structureDirty = true;
+    std::array<std::uint32_t, Layers::kMaxLayers> m_ignoredPairs{};  // bit b of entry a: a and b never meet
 };
 
 }  // namespace engine

@@ -188,9 +188,8 @@ TEST(RigidBody, BallRestsOnGroundAtItsScaledRadius) {
     EXPECT_NEAR(ball.GetTransform().Position().y, 2.0f, 0.05f);
 }
 
-TEST(RigidBody, LayersThatDoNotCollideFallThrough) {
-    engine::Physics::ResetLayerCollisions();
-    Scene s;
+// A ball on layer 4 dropped onto ground on layer 3: where it is after a second.
+float DropOnto(Scene& s) {
     auto& ground = s.Object("Ground", {0, -0.5f, 0});
     s.Box(ground, {20, 1, 20});
     ground.SetLayer(3);
@@ -198,10 +197,28 @@ TEST(RigidBody, LayersThatDoNotCollideFallThrough) {
     s.Sphere(ball, 0.5f);
     s.Body(ball, 1.0f);
     ball.SetLayer(4);
-    engine::Physics::SetLayerCollision(3, 4, false);
     s.Steps(60);
-    EXPECT_LT(ball.GetTransform().Position().y, -2.0f);
+    return ball.GetTransform().Position().y;
+}
+
+TEST(RigidBody, LayersThatDoNotCollideFallThrough) {
+    Scene s;
+    s.physics.SetLayerCollision(3, 4, false);
+    EXPECT_LT(DropOnto(s), -2.0f);
+}
+
+TEST(RigidBody, EachWorldKeepsItsOwnLayerRulesStartingFromTheProjects) {
+    Scene changed;
+    Scene untouched;
+    changed.physics.SetLayerCollision(3, 4, false);
+    EXPECT_LT(DropOnto(changed), -2.0f);
+    EXPECT_GT(DropOnto(untouched), 0.0f) << "another world's rule reached this one";
+    // The project's rules are where every new world starts.
+    engine::Physics::SetLayerCollision(3, 4, false);
+    Scene fromProject;
     engine::Physics::ResetLayerCollisions();
+    EXPECT_FALSE(fromProject.physics.LayersCollide(3, 4));
+    EXPECT_LT(DropOnto(fromProject), -2.0f);
 }
 
 TEST(RigidBody, DisabledBodyStaysWhereItIs) {
