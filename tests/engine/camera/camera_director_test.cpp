@@ -183,6 +183,24 @@ TEST_F(CameraDirectorTest, WithNoCameraEnabledTheMainCameraStaysPut) {
     EXPECT_EQ(director.GetTransform().Position(), glm::vec3(3, 4, 5));
 }
 
+TEST_F(CameraDirectorTest, EachWorldChoosesAmongItsOwnCamerasOnly) {
+    CameraDirector& director = MakeDirector(0.0f);
+    VirtualCamera& mine = MakeCamera("Mine", 10, {1, 2, 3});
+    World other;
+    SceneObject& elsewhere = other.CreateObject("Elsewhere");
+    elsewhere.GetTransform().SetPosition({9, 9, 9});
+    elsewhere.Add<VirtualCamera>().priority = 50;  // higher and enabled later, but not of this world
+    Frames(1);
+    other.Frame(kFrame);
+    EXPECT_EQ(director.LiveCamera(), &mine);
+    EXPECT_EQ(director.GetTransform().Position(), glm::vec3(1, 2, 3));
+    ASSERT_EQ(VirtualCamera::EnabledIn(other).size(), 1u);
+    EXPECT_EQ(VirtualCamera::Choose(other), VirtualCamera::EnabledIn(other).front());
+    mine.SetEnabled(false);
+    EXPECT_TRUE(VirtualCamera::EnabledIn(world).empty());
+    EXPECT_EQ(VirtualCamera::EnabledIn(other).size(), 1u);
+}
+
 TEST_F(CameraDirectorTest, FollowKeepsTheWorldOffsetAndLooksAtTheTarget) {
     CameraDirector& director = MakeDirector(1.0f);
     SceneObject& ball = world.CreateObject("Ball");

@@ -240,6 +240,24 @@ TEST_F(PointerRouting, DestroyedPressTargetGetsNothingMore) {
     EXPECT_EQ(log, (Log{"box:down"}));
 }
 
+TEST_F(PointerRouting, EachWorldRoutesOnlyTheSamplesPushedToIt) {
+    Box("box");
+    UiScene other(1080, 1920);
+    SceneObject& otherBox =
+        other.Rect("OtherBox", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
+    otherBox.Add<Image>();
+    otherBox.Add<Recorder>(log, "other");
+    other.Down({540, 960});
+    EXPECT_TRUE(PointerRouter::Of(other.world).IsPressed(0));
+    EXPECT_FALSE(PointerRouter::Of(scene.world).IsPressed(0));
+    // The same finger in this world starts a press of its own, and ends it alone.
+    scene.Down({540, 960});
+    scene.Up({540, 960});
+    EXPECT_TRUE(PointerRouter::Of(other.world).IsPressed(0));
+    other.Up({540, 960});
+    EXPECT_EQ(log, (Log{"other:down", "box:down", "box:up", "box:click", "other:up", "other:click"}));
+}
+
 // Forgets every press from inside a notification, as a scene change might.
 class Resetter : public Component, public PointerHandler {
 public:
