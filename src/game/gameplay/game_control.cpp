@@ -10,6 +10,7 @@
 #include "game/flow/level_base.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
+#include "game/gameplay/wind_zone_behaviour.h"
 
 void GameControl::Describe(engine::Describer<GameControl>& d) {
     d.Field("Materials", &GameControl::Materials);
@@ -87,8 +88,13 @@ void GameControl::OnTriggerEntered(engine::Collider& other) {
 
 void GameControl::OnTriggerStaying(engine::Collider& other) {
     const engine::SceneObject& zone = other.Object();
-    if (zone.CompareTag("Wind")) AddForce(ZoneAxis(zone, {1.0f, 0.0f, 0.0f}), kWindForce);
+    if (zone.CompareTag("Wind")) AddForce(ZoneAxis(zone, {1.0f, 0.0f, 0.0f}), WindForce(zone));
     if (zone.CompareTag("EndAreaGround")) AddForce({0.0f, 0.0f, -1.0f}, kEndAreaGroundForce);
+}
+
+float GameControl::WindForce(const engine::SceneObject& zone) {
+    const WindZoneBehaviour* wind = zone.Get<WindZoneBehaviour>();
+    return wind ? wind->Force() : kWindForce;
 }
 
 void GameControl::SetMaterial(int i) {

@@ -34,6 +34,8 @@ public:
     // The world direction of a zone's own axis `localAxis` (wind: +x, speed pad: -z),
     // kept horizontal and of unit length; a zone without rotation gives the axis itself.
     static glm::vec3 ZoneAxis(const engine::SceneObject& zone, const glm::vec3& localAxis);
+    // The strength of a wind zone: its WindZoneBehaviour's, else kWindForce.
+    static float WindForce(const engine::SceneObject& zone);
 
     bool IsGameEndStarted = false;  // set by the finish area's entry trigger
     bool IsIce() const { return _isIce; }

@@ -11,9 +11,10 @@
 #include "game/gameplay/game_end_trigger_behaviour.h"
 #include "game/gameplay/hero_skill_controller.h"
 #include "game/gameplay/input_controller.h"
+#include "game/gameplay/snow_spray_behaviour.h"
 #include "game/gameplay/snowball_move_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
-#include "game/gameplay/snow_spray_behaviour.h"
+#include "game/gameplay/wind_zone_behaviour.h"
 
 void RegisterGameplayComponents() {
     using engine::ComponentRegistry;
@@ -30,4 +31,5 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<GameEndPersonSkinBehaviour>("GameEndPersonSkinBehaviour");
     ComponentRegistry::Register<SnowSprayBehaviour>("SnowSprayBehaviour");
     ComponentRegistry::Register<BallSoundBehaviour>("BallSoundBehaviour");
+    ComponentRegistry::Register<WindZoneBehaviour>("WindZoneBehaviour");
 }

@@ -1,9 +1,13 @@
 #include "game/gameplay/snowball_move_controller.h"
 
+#include <cmath>
+#include <iostream>
+
 #include "engine/core/time.h"
 #include "engine/data/event_log.h"
 #include "game/flow/canvas_controller.h"
 #include "game/gameplay/camera_controller.h"
+#include "game/gameplay/game_control.h"
 #include "game/gameplay/hero_skill_controller.h"
 #include "game/gameplay/input_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
@@ -14,11 +18,18 @@
 void SnowballMoveController::Describe(engine::Describer<SnowballMoveController>& d) {
     d.Field("DirectionSpeed", &SnowballMoveController::DirectionSpeed)
         .Field("_yzVector", &SnowballMoveController::_yzVector)
-        .Field("_parent", &SnowballMoveController::_parent);
+        .Field("_parent", &SnowballMoveController::_parent)
+        .Field("_lateralGrip", &SnowballMoveController::_lateralGrip);
 }
 
 void SnowballMoveController::OnCreated() {
     _rigidbody = Get<engine::RigidBody>();
+    if (!(_lateralGrip >= 0.0f)) {
+        std::cerr << Object().Path()
+                  << ": SnowballMoveController._lateralGrip: expected 0 or more per second, got "
+                  << _lateralGrip << "; the ball steers without grip\n";
+        _lateralGrip = 0.0f;
+    }
     RegisterEvents();
     if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPopUp(PopUpType::Upgrade);
 }
@@ -72,9 +83,22 @@ float SnowballMoveController::DurabilityMassCompensation() const {
 // Per step rather than per frame: added once a frame, a device at 10 frames a second
 // rolled its ball with a sixth of the push, and a paused game stored up a kick.
 void SnowballMoveController::OnPhysicsStep() {
-    if (_isGameFinished || !_rigidbody) return;
+    if (!_rigidbody) return;
+    ApplyLateralGrip();
+    if (_isGameFinished) return;
     _rigidbody->AddForce(DownhillForcePerStep(GetTransform().LocalScale().x) * DurabilityMassCompensation(),
                          engine::ForceKind::Force);
+}
+
+// Without it a slide set the ball drifting long after the finger stopped. The exact decay
+// rather than -grip * v, so that no grip however strong can turn the ball back. The finish
+// area is the crowd's: there the people the ball bowls through knock it about freely.
+void SnowballMoveController::ApplyLateralGrip() {
+    if (_lateralGrip <= 0.0f || _rigidbody->IsKinematic()) return;
+    if (const GameControl* control = Get<GameControl>(); control && control->IsGameEndStarted) return;
+    const float kept = std::exp(-_lateralGrip * engine::Time::FixedDeltaSeconds());
+    const float sideways = _rigidbody->Velocity().x;
+    _rigidbody->AddForce({-sideways * (1.0f - kept), 0.0f, 0.0f}, engine::ForceKind::VelocityChange);
 }
 
 void SnowballMoveController::StartRun() {

@@ -3,7 +3,7 @@
 // from horizontal drags.
 // Responsible for: the start on a tap or the first drag, the release after the hero's push, the downhill
 // force that grows with the ball's size (per physics step, so a slow device rolls the same ball), sideways
-// steering per drag movement, and the upgrade effects on growth and mass.
+// steering per drag movement, the snow's sideways grip, and the upgrade effects on growth and mass.
 #include <glm/glm.hpp>
 
 #include "engine/core/ref.h"
@@ -42,6 +42,7 @@ public:
     bool HasStarted() const { return _panelChanged; }         // a tap or the first drag started the run
     bool IsReleased() const { return _released; }             // the ball is rolling
     const glm::vec3& TargetVector() const { return _targetVector; }  // the last steering acceleration
+    float LateralGrip() const { return _lateralGrip; }               // per second, 0: none
 
 protected:
     void OnCreated() override;      // replaces the singleton's registration: a ball never registers
@@ -55,10 +56,16 @@ private:
     glm::vec3 DownhillForcePerStep(float scaleX) const;  // for a ball of local scale x `scaleX`
     // How much a push must grow so that the durability mass bonus does not slow the ball.
     float DurabilityMassCompensation() const;
+    // The snow's hold across the run: takes away the share of the sideways speed that a
+    // decay of `_lateralGrip` per second removes in one step.
+    void ApplyLateralGrip();
 
     int DirectionSpeed = 10;
     glm::vec3 _yzVector{0.0f, 0.0f, -6.0f};
     engine::Ref<engine::SceneObject> _parent;
+    // How fast sideways speed dies away in the snow, per second. With it a slide moves the ball
+    // by an amount that follows the finger's travel, and a slide back brings it back.
+    float _lateralGrip = 0.0f;
     glm::vec3 _targetVector{0.0f};
     engine::Ref<engine::RigidBody> _rigidbody;
     bool _dragInProgress = false;

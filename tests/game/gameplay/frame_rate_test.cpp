@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kDownhillForce = 5.0f;  // _yzVector's z, so the push is along -z
-constexpr int kSteeringGain = 600;      // as the shipped ball's DirectionSpeed
+constexpr int kSteeringGain = 600;      // a DirectionSpeed; the shipped ball steers harder against its grip
 
 // A free ball (dynamic, no gravity, no drag): the ball's own components move it, nothing else.
 std::string FreeBallScene(float scale, float downhill) {
