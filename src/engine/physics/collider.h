@@ -8,7 +8,7 @@
 // capsule), "size" (box, full edge lengths), "height" (capsule, end to end, along local
 // Y), "center" (local offset), "isTrigger" (also "trigger"), "mesh" (a named collision
 // mesh; empty: the MeshInstance or Terrain on the same object, found through
-// Physics::SetMeshResolver). The component's "enabled" flag takes it out of the world.
+// Physics::SetMeshResolver of its world). The component's "enabled" flag takes it out of the world.
 #include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -18,15 +18,11 @@ std::array<std::uint32_t, Layers::kMaxLayers>& IgnoredPairs() {
     return ignored;
 }
 
-Physics::MeshResolver& Resolver() {
-    static Physics::MeshResolver resolver;
-    return resolver;
-}
-
-std::map<std::string, std::shared_ptr<const CollisionMesh>>& NamedMeshes() {
-    static std::map<std::string, std::shared_ptr<const CollisionMesh>> meshes;
-    return meshes;
-}
+// Where one world's "mesh" colliders get their triangles besides their own object's mesh.
+struct MeshSources {
+    Physics::MeshResolver resolver;
+    std::map<std::string, std::shared_ptr<const CollisionMesh>> named;
+};
 
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < Layers::kMaxLayers;
@@ -68,15 +64,17 @@ void Physics::ResetLayerCollisions() {
     IgnoredPairs().fill(0);
 }
 
-void Physics::SetMeshResolver(MeshResolver resolver) {
-    Resolver() = std::move(resolver);
+void Physics::SetMeshResolver(World& world, MeshResolver resolver) {
+    world.Service<MeshSources>().resolver = std::move(resolver);
 }
 
 std::shared_ptr<const CollisionMesh> Physics::ResolveMesh(SceneObject& object, const std::string& name) {
-    if (!name.empty()) {
-        if (auto it = NamedMeshes().find(name); it != NamedMeshes().end()) return it->second;
+    if (const MeshSources* sources = object.GetWorld().FindService<MeshSources>()) {
+        if (!name.empty()) {
+            if (auto it = sources->named.find(name); it != sources->named.end()) return it->second;
+        }
+        if (sources->resolver) return sources->resolver(object, name);
     }
-    if (Resolver()) return Resolver()(object, name);
     if (!name.empty()) return nullptr;
     // The mesh the object shows: a MeshInstance shape or a Terrain's heightfield.
     if (auto* renderable = object.Get<Renderable>()) {
@@ -85,8 +83,8 @@ std::shared_ptr<const CollisionMesh> Physics::ResolveMesh(SceneObject& object, c
     return nullptr;
 }
 
-void Physics::ProvideMesh(const std::string& name, std::shared_ptr<const CollisionMesh> mesh) {
-    NamedMeshes()[name] = std::move(mesh);
+void Physics::ProvideMesh(World& world, const std::string& name, std::shared_ptr<const CollisionMesh> mesh) {
+    world.Service<MeshSources>().named[name] = std::move(mesh);
 }
 
 }  // namespace engine

@@ -35,15 +35,16 @@ public:
     static bool LayersCollide(int a, int b);
     static void ResetLayerCollisions();  // every pair collides again
 
-    // Finds the triangles of a "mesh" collider: a mesh named with ProvideMesh, else the
-    // resolver set here, else (no name) the mesh of the MeshInstance or Terrain on `object`.
+    // Finds the triangles of a "mesh" collider: a mesh named with ProvideMesh in the object's
+    // world, else the resolver set there, else (no name) the mesh of the MeshInstance or Terrain
+    // on `object`.
     using MeshResolver =
         std::function<std::shared_ptr<const CollisionMesh>(SceneObject& object, const std::string& name)>;
-    static void SetMeshResolver(MeshResolver resolver);  // replaces the default lookup
+    static void SetMeshResolver(World& world, MeshResolver resolver);  // replaces the default lookup there
     static std::shared_ptr<const CollisionMesh> ResolveMesh(SceneObject& object,
                                                             const std::string& name);  // nullptr: none found
-    // Names a mesh made in code, so colliders can refer to it by "mesh".
-    static void ProvideMesh(const std::string& name, std::shared_ptr<const CollisionMesh> mesh);
+    // Names a mesh made in code, so colliders of `world` can refer to it by "mesh".
+    static void ProvideMesh(World& world, const std::string& name, std::shared_ptr<const CollisionMesh> mesh);
 };
 
 }  // namespace engine

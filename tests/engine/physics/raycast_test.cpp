@@ -13,7 +13,8 @@ namespace {
 
 constexpr engine::LayerMask kAll = engine::Layers::kAll;
 
-engine::Collider& MeshShapeCollider(engine::SceneObject& o, std::shared_ptr<const engine::CollisionMesh> mesh) {
+engine::Collider& MeshShapeCollider(engine::SceneObject& o,
+                                    std::shared_ptr<const engine::CollisionMesh> mesh) {
     auto& c = o.Add<engine::Collider>();
     c.SetMesh(std::move(mesh));
     return c;
@@ -79,7 +80,8 @@ TEST(Raycast, TerrainReportsHeightAndTextureCoordinate) {
     }
     Scene s;
     auto& terrain = s.Object("Terrain", {0, 0, 0});
-    MeshShapeCollider(terrain, engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
+    MeshShapeCollider(terrain,
+                      engine::CollisionMesh::FromMesh(*engine::Mesh::Heightfield({8, 8}, n, heights)));
     struct Point {
         float x, z;
     };
@@ -215,6 +217,22 @@ TEST(Raycast, MeshColliderTakesTheTrianglesItsObjectShows) {
     hillCollider.RefreshMesh();
     ASSERT_TRUE(s.physics.CastRay({110, 5, 10}, {0, -1, 0}, 100, engine::Layers::kAll, hit));
     EXPECT_NEAR(hit.point.y, 0.5f * hill.Get<engine::Terrain>()->Size().y, 1e-3f);
+}
+
+TEST(MeshSources, AMeshNamedInOneWorldIsFoundThereOnly) {
+    Scene named;
+    Scene other;
+    const auto ramp = engine::CollisionMesh::FromMesh(*engine::Mesh::Plane({10, 10}));
+    engine::Physics::ProvideMesh(named.world, "Ramp", ramp);
+    engine::SceneObject& here = named.Object("Here", {0, 0, 0});
+    engine::SceneObject& there = other.Object("There", {0, 0, 0});
+    EXPECT_EQ(engine::Physics::ResolveMesh(here, "Ramp"), ramp);
+    EXPECT_EQ(engine::Physics::ResolveMesh(there, "Ramp"), nullptr);
+    // A resolver set for one world answers for that world alone.
+    engine::Physics::SetMeshResolver(other.world,
+                                     [ramp](engine::SceneObject&, const std::string&) { return ramp; });
+    EXPECT_EQ(engine::Physics::ResolveMesh(there, "Anything"), ramp);
+    EXPECT_EQ(engine::Physics::ResolveMesh(here, "Anything"), nullptr);
 }
 
 }  // namespace
