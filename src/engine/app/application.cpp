@@ -512,7 +512,8 @@ void Application::Loop::HandleGamepad(const SDL_Event& event) {
             EventLog::Write("gamepad_connected", {{"name", pads.LastChangedName()}, {"count", pads.Count()}});
             break;
         case Gamepads::Change::Disconnected:
-            EventLog::Write("gamepad_disconnected", {{"name", pads.LastChangedName()}, {"count", pads.Count()}});
+            EventLog::Write("gamepad_disconnected",
+                            {{"name", pads.LastChangedName()}, {"count", pads.Count()}});
             break;
         default:
             break;
@@ -522,13 +523,14 @@ void Application::Loop::HandleGamepad(const SDL_Event& event) {
 // The window opens where the player left it, unless the command line gave a size or the run has
 // no window to speak of; a placement that no longer fits the displays is fitted or dropped.
 void Application::Loop::RestoreWindowPlacement() {
-    if (m_options.headless || m_options.windowSizeGiven) return;
+    if (m_options.headless || m_options.windowSizeGiven || !DesktopWindow::HasPlacement()) return;
     const auto x = Prefs::ReadAppInt(DesktopWindow::kKeyX);
     const auto y = Prefs::ReadAppInt(DesktopWindow::kKeyY);
     const auto width = Prefs::ReadAppInt(DesktopWindow::kKeyWidth);
     const auto height = Prefs::ReadAppInt(DesktopWindow::kKeyHeight);
     if (!x || !y || !width || !height) return;
-    const WindowPlacement stored{*x, *y, *width, *height, Prefs::ReadAppInt(DesktopWindow::kKeyFullScreen) == 1};
+    const WindowPlacement stored{*x, *y, *width, *height,
+                                 Prefs::ReadAppInt(DesktopWindow::kKeyFullScreen) == 1};
     const auto placed = DesktopWindow::Fit(stored, DesktopWindow::Displays());
     if (!placed) return;
     m_windowedPlacement = *placed;
@@ -539,7 +541,7 @@ void Application::Loop::RestoreWindowPlacement() {
 
 // Written to the store as the window changes, so whichever way the run ends the last place is saved.
 void Application::Loop::KeepWindowPlacement() {
-    if (m_options.headless || !m_gl) return;
+    if (m_options.headless || !m_gl || !DesktopWindow::HasPlacement()) return;
     WindowPlacement now = DesktopWindow::Read(m_gl->Window());
     if (!now.fullScreen) {
         m_windowedPlacement = now;

@@ -38,6 +38,14 @@ std::optional<WindowPlacement> DesktopWindow::Fit(const WindowPlacement& stored,
     return placed;
 }
 
+bool DesktopWindow::HasPlacement() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 std::vector<DisplayArea> DesktopWindow::Displays() {
     std::vector<DisplayArea> areas;
     const int count = SDL_GetNumVideoDisplays();

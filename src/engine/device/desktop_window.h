@@ -39,6 +39,8 @@ public:
     static std::optional<WindowPlacement> Fit(const WindowPlacement& stored,
                                               const std::vector<DisplayArea>& displays);
     static std::vector<DisplayArea> Displays();  // usable bounds of each display SDL knows
+    // False in a browser, where the page sizes and places the game's canvas itself.
+    static bool HasPlacement();
 
     // The window's place and size as it is now; in full screen, the windowed size it goes back
     // to is not known here, so callers keep the last windowed placement themselves.
