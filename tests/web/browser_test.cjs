@@ -173,7 +173,13 @@ function parseEventLog(lines) {
 function comparable(record) {
   const { t, frame, ...rest } = record;
   if (rest.event === 'prefs_saved') delete rest.file;
-  return JSON.stringify(rest, Object.keys(rest).sort());
+  // Keys in one order at every depth, so only values can tell two records apart.
+  const canonical = (value) => {
+    if (Array.isArray(value)) return value.map(canonical);
+    if (value === null || typeof value !== 'object') return value;
+    return Object.fromEntries(Object.keys(value).sort().map((key) => [key, canonical(value[key])]));
+  };
+  return JSON.stringify(canonical(rest));
 }
 
 // The first place two event logs part, or null when they hold the same records in order.
