@@ -140,16 +140,21 @@ def star_distance(dx, dy, radius, points=5, inner=0.45):
 
 def skin_classic(seed):
     noises = [TileNoise(seed + i, c) for i, c in enumerate((4, 8, 16, 32))]
-    sparkles = scattered_points(seed + 9, 90, 0.04)
-    white, blue = hex_color("F7FAFF"), hex_color("C9DCF2")
+    sparkles = scattered_points(seed + 9, 120, 0.04)
+    white, blue, shadow = hex_color("F7FAFF"), hex_color("C9DCF2"), hex_color("9FB8DA")
 
     def shade(u, v):
         n = fractal(noises, u, v)
         color = mix(white, blue, (n - 0.35) * 1.6)
+        # Each grain: a soft blue shadow a little below it, then the bright glint, so the
+        # grains read at play distance and the snow has a crust.
         for p in sparkles:
+            shadow_d = wrap_distance((u, v), (p[0] + 0.004, p[1] + 0.005))
+            if shadow_d < 0.012:
+                color = mix(color, shadow, (1 - shadow_d / 0.012) * 0.45)
             d = wrap_distance((u, v), p)
-            if d < 0.006:
-                color = mix(color, (1.0, 1.0, 1.0), 1 - d / 0.006)
+            if d < 0.01:
+                color = mix(color, (1.0, 1.0, 1.0), min(1.0, (1 - d / 0.01) * 1.6))
         return color + (1.0,)
     return shade
 

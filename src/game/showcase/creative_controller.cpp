@@ -25,10 +25,9 @@ void CreativeController::OnCreated() {
 
 void CreativeController::OnStarted() {
     // A RenderSettings component of the same scene copies its own sky and fog when it is
-    // enabled, which comes after every creation of the batch; the look's must win.
-    const CreativePropertyData& data = Look(static_cast<CreativeType>(_currentIndex));
-    ChangeSkybox(data);
-    ChangeFog(data);
+    // enabled, which comes after every creation of the batch; the look's must win. The sun
+    // may not be enabled yet at creation either.
+    HoldAtmosphere();
 }
 
 void CreativeController::HoldAtmosphere() {
@@ -94,6 +93,7 @@ const CreativePropertyData& CreativeController::Look(CreativeType creativeType) 
 void CreativeController::ChangeProperties(const CreativePropertyData& data) {
     ChangeSkybox(data);
     ChangeFog(data);
+    ChangeLight(data);
     ChangeSea(data);
     ChangeBuilding(data);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Dresses the scene in one of the four looks: the sky material, the fog, the sea and
-// exactly one building set (or none); a look chosen on purpose also holds its light (sun,
-// ambient and fog range) through HoldAtmosphere. Picks a look at random when it is created, and
+// Dresses the scene in one of the four looks: the sky material, the fog, the light (sun,
+// ambient and fog range, for a look that brings one), the sea and exactly one building set
+// (or none). Picks a look at random when it is created, and
 // can step through the looks in order or jump to one.
-// Responsible for: the order in which a look's aspects apply (sky, fog, sea, buildings),
+// Responsible for: the order in which a look's aspects apply (sky, fog, light, sea, buildings),
 // hiding every sea object and building set before showing the look's own, and
 // remembering which look was applied last.
 #include <memory>
@@ -64,7 +64,7 @@ public:
 
 protected:
     void OnCreated() override;  // applies a look drawn uniformly from the four
-    void OnStarted() override;  // puts the look's sky and fog back over the scene's RenderSettings
+    void OnStarted() override;  // puts the look's sky, fog and light back over the scene's own
 
 private:
     void ChangeProperties(const CreativePropertyData& data);

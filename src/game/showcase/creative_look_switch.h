@@ -3,8 +3,7 @@
 // debug-panel entries under "Showcase" (the next look, and the look by number), and the
 // --look N option, applied right after start so screenshots show a chosen look.
 // A look chosen through one of them holds its sky, fog and light over the theme of every
-// level built later; the look drawn at random at start gives way to the levels' themes and
-// leaves the scene's sun alone.
+// level built later; the look drawn at random at start gives way to a level's own settings.
 #include <string>
 
 #include "engine/core/event.h"

@@ -46,11 +46,10 @@ protected:
     engine::Light* sun = nullptr;
 };
 
-TEST_F(LookLightTest, AHeldLookSetsTheSunTheAmbientAndTheFogRange) {
+TEST_F(LookLightTest, ALookSetsTheSunTheAmbientAndTheFogRange) {
     CreativeController& controller = LoadShowcase();
     world.Step();
     controller.ChangeCreativeData(CreativeType::Creative1);
-    controller.HoldAtmosphere();
     const LookLight expected = Dusk();
     EXPECT_EQ(sun->GetColor(), expected._sunColor);
     EXPECT_FLOAT_EQ(sun->Intensity(), 0.7f);
@@ -64,25 +63,25 @@ TEST_F(LookLightTest, AHeldLookSetsTheSunTheAmbientAndTheFogRange) {
     EXPECT_EQ(s.skyMaterial, materials["SkyA"]);
 }
 
-TEST_F(LookLightTest, AHeldLookWithoutALightKeepsTheLightTheLastOneSet) {
+TEST_F(LookLightTest, ALookWithoutALightKeepsTheLightTheLastOneSet) {
     CreativeController& controller = LoadShowcase();
     world.Step();
     controller.ChangeCreativeData(CreativeType::Creative1);
-    controller.HoldAtmosphere();
     controller.ChangeCreativeData(CreativeType::Creative2);
-    controller.HoldAtmosphere();
     EXPECT_FLOAT_EQ(sun->Intensity(), 0.7f);
     EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 90.0f);
 }
 
-// The look drawn at random at start gives way to a level's theme and keeps the scene's sun.
-TEST_F(LookLightTest, AChangedLookAloneLeavesTheSunAsTheSceneSetIt) {
+// Without a switch holding it, a level's own settings built later win over the look.
+TEST_F(LookLightTest, ALookNotHeldGivesWayToALevelsSettings) {
     CreativeController& controller = LoadShowcase();
     world.Step();
     controller.ChangeCreativeData(CreativeType::Creative1);
+    EXPECT_FLOAT_EQ(sun->Intensity(), 0.7f);
+    world.Load(nlohmann::json::parse(R"({"objects": [{"name": "Level", "components": [
+        {"type": "RenderSettings", "fogStart": 5, "fogEnd": 500}]}]})"));
     world.Step();
-    EXPECT_FLOAT_EQ(sun->Intensity(), 1.1f);
-    EXPECT_EQ(sun->GetColor(), engine::Color::White());
+    EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogStart, 5.0f);
 }
 
 // A level built after the look was chosen brings its own RenderSettings; the chosen look is
