@@ -122,6 +122,14 @@ async function waitForStartScreen(page) {
   return built;
 }
 
+// Taps the gear of the start screen and waits till the settings pop-up has been open a second
+// of game time, past its opening animation.
+async function openSettings(page) {
+  await tapAt(page, 473, 72);
+  const opened = await waitForEvent(page, 'popup_opened', 20, (record) => record.popup === 'Settings');
+  await waitForEvent(page, 'ball', 20, (record) => record.t >= opened.t + 1);
+}
+
 // A finger pressed at the canvas centre, low on the screen; the touches go through Chromium's
 // input pipeline like a finger's. Moves go one a frame.
 async function pressFinger(page) {
@@ -299,12 +307,10 @@ const tests = [
       const box = await (await page.$('#canvas')).boundingBox();
       if (Math.abs(box.width - 390) > 1 || Math.abs(box.height - 390 * 16 / 9) > 2)
         throw new Error(`on a 390x844 screen the canvas is ${box.width}x${box.height}`);
-      await waitForEvent(page, 'level_built', kLoadSeconds);
-      await sleep(1500);
+      await waitForStartScreen(page);
       // The gear opens the settings; the second switch is the music. Places are in the
       // 540x960 layout of the start screen.
-      await tapAt(page, 473, 72);
-      await sleep(1500);
+      await openSettings(page);
       const synced = await page.evaluate(() => window.snowroll.prefsSynced);
       await tapAt(page, 370, 450);
       const changed = await waitForEvent(page, 'setting_changed', 20);
@@ -318,14 +324,12 @@ const tests = [
         throw new Error(`after ${JSON.stringify(changed)} the stored prefs are ${JSON.stringify(before)}`);
 
       await page.reload({ waitUntil: 'load' });
-      await waitForEvent(page, 'level_built', kLoadSeconds);
+      await waitForStartScreen(page);
       const after = await storedPrefs(page);
       if (!after || after.ints.Music !== 0)
         throw new Error(`after the reload the stored prefs are ${JSON.stringify(after)}`);
       // The game itself must have read it: the same switch now turns the music back on.
-      await sleep(1500);
-      await tapAt(page, 473, 72);
-      await sleep(1500);
+      await openSettings(page);
       await tapAt(page, 370, 450);
       const again = await waitForEvent(page, 'setting_changed', 20);
       if (again.setting !== changed.setting || JSON.stringify(again.value) === JSON.stringify(changed.value))
@@ -337,8 +341,7 @@ const tests = [
     name: 'holding a corner opens the debug panel and its buttons act on the game',
     async run(browser) {
       const page = await openGame(browser, '--log=/dev/stdout&--seed=3');
-      await waitForEvent(page, 'level_built', kLoadSeconds);
-      await sleep(1500);
+      await waitForStartScreen(page);
       // The panel opens for a press held a second in a corner (bottom left is free of buttons).
       const box = await (await page.$('#canvas')).boundingBox();
       await page.touchscreen.touchStart(box.x + 8, box.y + box.height - 8);
