@@ -31,14 +31,15 @@ constexpr std::string_view kConfirmKeys[] = {"Return", "Keypad Enter", "Space", 
 constexpr std::string_view kBackKeys[] = {"Escape", "AC Back", "PadB"};
 
 template <std::size_t N>
-bool AnyPressed(const std::string_view (&keys)[N]) {
-    return std::any_of(std::begin(keys), std::end(keys),
-                       [](std::string_view k) { return Keys::Instance().WasPressed(k); });
+bool IsOneOf(std::string_view key, const std::string_view (&keys)[N]) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
-bool AnyHeld(std::initializer_list<std::string_view> keys) {
-    return std::any_of(keys.begin(), keys.end(),
-                       [](std::string_view k) { return Keys::Instance().IsHeld(k); });
+// Held now, or pressed this frame: a tap shorter than a frame still slides for one.
+bool AnyDown(std::initializer_list<std::string_view> keys) {
+    return std::any_of(keys.begin(), keys.end(), [](std::string_view k) {
+        return Keys::Instance().IsHeld(k) || Keys::Instance().WasPressed(k);
+    });
 }
 
 void Push(engine::World& world, engine::PointerKind kind, glm::vec2 windowPixels) {
@@ -99,8 +100,8 @@ void InputController::OnPointerUp(const engine::PointerEventData& /*eventData*/)
 
 float InputController::SteeringInput() {
     float steer = 0.0f;
-    if (AnyHeld({"Left", "A", "PadLeft"})) steer -= 1.0f;
-    if (AnyHeld({"Right", "D", "PadRight"})) steer += 1.0f;
+    if (AnyDown({"Left", "A", "PadLeft"})) steer -= 1.0f;
+    if (AnyDown({"Right", "D", "PadRight"})) steer += 1.0f;
     steer += Keys::Instance().Stick().x;
     return std::clamp(steer, -1.0f, 1.0f);
 }
@@ -161,20 +162,26 @@ void InputController::TapAt(glm::vec2 windowPixels) {
 }
 
 void InputController::HandleScreenKeys() {
-    const Keys& keys = Keys::Instance();
-    if (keys.Pressed().empty()) return;
-    if (AnyPressed(kBackKeys)) Back();
-    if (keys.WasPressed("PadStart")) PauseOrResume();
-    if (AnyPressed(kConfirmKeys)) Confirm();
-    if (keys.WasPressed("Tab"))
-        MoveFocus(AnyHeld({"Left Shift", "Right Shift"}) ? engine::FocusStep::Previous
-                                                         : engine::FocusStep::Next);
-    if (keys.WasPressed("Up") || keys.WasPressed("PadUp")) MoveFocus(engine::FocusStep::Up);
-    if (keys.WasPressed("Down") || keys.WasPressed("PadDown")) MoveFocus(engine::FocusStep::Down);
+    // Copied, since a key's action may open a screen; each press acts in the order it came,
+    // so three quick Tabs within one frame still move the focus three times.
+    const std::vector<std::string> pressed = Keys::Instance().Pressed();
+    for (const std::string& key : pressed) HandleScreenKey(key);
+}
+
+void InputController::HandleScreenKey(std::string_view key) {
+    if (IsOneOf(key, kBackKeys)) return Back();
+    if (key == "PadStart") return PauseOrResume();
+    if (IsOneOf(key, kConfirmKeys)) return Confirm();
+    if (key == "Tab") {
+        const bool back = AnyDown({"Left Shift", "Right Shift"});
+        return MoveFocus(back ? engine::FocusStep::Previous : engine::FocusStep::Next);
+    }
+    if (key == "Up" || key == "PadUp") return MoveFocus(engine::FocusStep::Up);
+    if (key == "Down" || key == "PadDown") return MoveFocus(engine::FocusStep::Down);
+    const bool left = key == "Left" || key == "PadLeft";
+    const bool right = key == "Right" || key == "PadRight";
     // On a screen with the ball in front the sideways keys steer; elsewhere they move the focus.
-    if (CanSteer()) return;
-    if (keys.WasPressed("Left") || keys.WasPressed("PadLeft")) MoveFocus(engine::FocusStep::Left);
-    if (keys.WasPressed("Right") || keys.WasPressed("PadRight")) MoveFocus(engine::FocusStep::Right);
+    if ((left || right) && !CanSteer()) MoveFocus(left ? engine::FocusStep::Left : engine::FocusStep::Right);
 }
 
 void InputController::Confirm() {

@@ -10,6 +10,7 @@
 // resumes, Tab and the arrows move the focus between a screen's buttons.
 // It keeps no gameplay state and adds no filtering of its own to touches.
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/core/event.h"
 #include "engine/data/type_description.h"
@@ -61,6 +62,7 @@ private:
     void LiftKeyFinger();
     void TapAt(glm::vec2 windowPixels);
     void HandleScreenKeys();
+    void HandleScreenKey(std::string_view key);
     void Confirm();
     void Back();
     void PauseOrResume();

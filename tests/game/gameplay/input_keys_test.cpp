@@ -228,6 +228,14 @@ TEST_F(InputKeysTest, EnterOnTheStartScreenStartsTheRunAsATapDoes) {
     EXPECT_EQ(CanvasController::Instance()->CurrentPanel(), PanelType::Game);
 }
 
+TEST_F(InputKeysTest, ASideKeyTappedWithinOneFrameStillStartsTheRunAsASlide) {
+    CanvasController::Instance()->OpenPanel(PanelType::Start);
+    Stroke("Right");  // down and up before the frame began: never held, but pressed
+    Frame();
+    EXPECT_EQ(CanvasController::Instance()->CurrentPanel(), PanelType::Game);
+    EXPECT_FALSE(InputController::Instance()->IsKeyFingerDown());
+}
+
 TEST_F(InputKeysTest, EscapeOffTheGameScreenOpensNoPause) {
     CanvasController::Instance()->OpenPanel(PanelType::Start);
     Stroke("Escape");
