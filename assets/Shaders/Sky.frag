@@ -23,14 +23,16 @@ void main() {
     float sun = max(dot(dir, -u_lightDir), 0.0);
     float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, sun);
     color += _SunColor.rgb * (disc * 0.8 + pow(sun, 12.0) * 0.22 + pow(sun, 3.0) * 0.1);
-    // Far ridges: a skyline of a few sines around the horizon, paler where it is higher.
+    float haze = u_fog.z * (1.0 - smoothstep(0.0, 0.3, abs(y)));
+    color = mix(color, u_fogColor, haze * 0.85);
+    // Far ridges over the haze: a skyline of a few sines around the horizon, darkest at the
+    // peaks and melting into the haze toward their feet.
     float around = atan(dir.x, dir.z);
     float ridge = _RidgeHeight * (0.55 + 0.3 * sin(around * 3.0 + 1.3) + 0.2 * sin(around * 7.0 + 0.4)
                                   + 0.1 * sin(around * 17.0 + 2.1) + 0.05 * sin(around * 41.0));
     float mountain = (1.0 - smoothstep(ridge - 0.003, ridge, y)) * step(-0.02, y);
-    vec3 rock = mix(_RidgeColor.rgb, _SkyHorizon.rgb, 0.35 + 0.65 * clamp(1.0 - y / max(ridge, 1e-3), 0.0, 1.0));
+    vec3 feet = mix(_SkyHorizon.rgb, u_fogColor, u_fog.z);
+    vec3 rock = mix(_RidgeColor.rgb, feet, 0.25 + 0.75 * clamp(1.0 - y / max(ridge, 1e-3), 0.0, 1.0));
     color = mix(color, rock, mountain);
-    float haze = u_fog.z * (1.0 - smoothstep(0.0, 0.3, abs(y)));
-    color = mix(color, u_fogColor, haze * 0.85);
     fragColor = vec4(Dither(color), 1.0);
 }
