@@ -17,8 +17,10 @@ uniform float u_shadowStrength;
 float BlobShadow(vec3 p) {
     vec3 toLight = -u_lightDir;
     float shade = 1.0;
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_shadowCount) break;
+    // Bounded by the count, not by 8: a constant bound lets the compiler unroll all eight, and a
+    // software rasterizer then pays for each of them on every pixel however few the mesh has.
+    int count = min(u_shadowCount, 8);
+    for (int i = 0; i < count; ++i) {
         vec3 d = u_shadowCasters[i].xyz - p;
         float r = u_shadowCasters[i].w;
         float along = dot(d, toLight);
@@ -46,7 +48,8 @@ vec3 LitColor(vec3 albedo, vec3 n, vec3 p, float gloss) {
     vec3 v = normalize(u_cameraPos - p);
     vec3 h = normalize(toLight + v);
     float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, gloss)) * gloss * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.2;
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing * 0.2;
     vec3 light = ambient * (0.75 + rim) + u_lightColor * diffuse * shadow;
     return ToneMap(albedo * light + u_lightColor * spec * shadow);
 }

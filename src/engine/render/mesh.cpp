@@ -297,4 +297,26 @@ void Mesh::Draw() const {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
+void Mesh::DrawInstanced(GLuint instances, int count) const {
+    if (count <= 0) return;
+    Upload();
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto column = [stride](GLuint slot, GLint size, int firstFloat) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(
+            slot, size, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstFloat) * sizeof(float)));
+        glVertexAttribDivisor(slot, 1);
+    };
+    for (GLuint i = 0; i < 4; ++i) column(kModelSlot + i, 4, static_cast<int>(i) * 4);
+    for (GLuint i = 0; i < 3; ++i) column(kNormalMatrixSlot + i, 3, 16 + static_cast<int>(i) * 3);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr,
+                            count);
+    // Back to the current attribute values, which plain draws set per mesh.
+    for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(kModelSlot + i);
+    for (GLuint i = 0; i < 3; ++i) glDisableVertexAttribArray(kNormalMatrixSlot + i);
+}
+
 }  // namespace engine

@@ -57,6 +57,14 @@ public:
     const Bounds& GetBounds() const { return m_bounds; }
 
     void Draw() const;  // binds the vertex array (uploading it if needed) and draws every triangle
+    // Draws `count` copies in one call, each placed by its kInstanceFloats floats in `instances`
+    // (model matrix columns, then normal matrix columns; see MeshVertex.glsl), bound as an array
+    // buffer. Plain Draw calls read those slots from the current vertex attribute values instead.
+    void DrawInstanced(GLuint instances, int count) const;
+
+    static constexpr GLuint kModelSlot = 4;         // four columns, slots 4..7
+    static constexpr GLuint kNormalMatrixSlot = 8;  // three columns, slots 8..10
+    static constexpr int kInstanceFloats = 16 + 9;
 
 private:
     void Upload() const;

@@ -38,6 +38,7 @@ struct Resources3D {
     std::shared_ptr<Texture> white;
     GLuint particleVao = 0;
     GLuint particleVbo = 0;
+    GLuint instanceVbo = 0;  // per-instance matrices of the batch being drawn
 };
 
 std::shared_ptr<Texture> MakeSoftDot() {
@@ -75,6 +76,7 @@ Resources3D& Shared() {
     r.white = Texture::Solid(Color::White());
     glGenVertexArrays(1, &r.particleVao);
     glGenBuffers(1, &r.particleVbo);
+    glGenBuffers(1, &r.instanceVbo);
     glBindVertexArray(r.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
     const GLsizei stride = 9 * sizeof(float);
@@ -85,6 +87,10 @@ Resources3D& Shared() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
     return r;
+}
+
+GLuint InstanceBuffer() {
+    return Shared().instanceVbo;
 }
 
 glm::vec3 ToVec3(const Color& c) {
@@ -148,6 +154,7 @@ struct DrawItem {
     Mesh* mesh;
     Material* material;
     glm::mat4 model;
+    glm::mat3 normalMatrix;
     float viewDepth;
     glm::vec3 boundsCenter;  // world-space sphere around the mesh
     float boundsRadius;
@@ -185,24 +192,70 @@ float ScreenSpan(float extent, float depth, float pixelsPerUnit) {
     return 2.0f * extent * pixelsPerUnit / depth;
 }
 
-void DrawItems(std::vector<DrawItem>& items, ProgramState& programs) {
+// The per-instance matrices of MeshVertex.glsl for one item, as a plain draw's attribute values.
+void SetInstanceAttributes(const DrawItem& item) {
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttrib4fv(Mesh::kModelSlot + i, glm::value_ptr(item.model[static_cast<int>(i)]));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttrib3fv(Mesh::kNormalMatrixSlot + i,
+                          glm::value_ptr(item.normalMatrix[static_cast<int>(i)]));
+}
+
+void AppendInstance(const DrawItem& item, std::vector<float>& out) {
+    const float* model = glm::value_ptr(item.model);
+    const float* normal = glm::value_ptr(item.normalMatrix);
+    out.insert(out.end(), model, model + 16);
+    out.insert(out.end(), normal, normal + 9);
+}
+
+// Draws items in order; a run of items with the same mesh and material (sorted next to each
+// other) goes in one instanced call, shaded by every caster that reaches any of them.
+void DrawItems(const std::vector<DrawItem>& items, ProgramState& programs, bool instanced) {
     const Material* bound = nullptr;
+    const std::vector<glm::vec4>& frameCasters = programs.Frame().casters;
     std::vector<glm::vec4> casters;
-    for (const DrawItem& item : items) {
+    std::vector<float> instances;
+    for (std::size_t first = 0; first < items.size();) {
+        const DrawItem& item = items[first];
+        std::size_t end = first + 1;
+        if (instanced) {
+            while (end < items.size() && items[end].mesh == item.mesh && items[end].material == item.material)
+                ++end;
+        }
         const Shader& shader = *item.material->GetShader();
         if (item.material != bound) {
             item.material->Apply();
             programs.Prepare(shader);
             bound = item.material;
         }
-        BlobShadows::Select(programs.Frame().casters, programs.Frame().lightDir, item.boundsCenter,
-                            item.boundsRadius, casters);
+        casters.clear();
+        for (const glm::vec4& caster : frameCasters) {
+            for (std::size_t k = first; k < end; ++k) {
+                if (BlobShadows::CanReach(caster, programs.Frame().lightDir, items[k].boundsCenter,
+                                          items[k].boundsRadius)) {
+                    casters.push_back(caster);
+                    break;
+                }
+            }
+        }
         programs.SetCasters(shader, casters);
-        shader.SetMat4("u_model", item.model);
-        shader.SetMat3("u_normalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
-        item.mesh->Draw();
+        if (end - first == 1) {
+            // Shaders with a vertex stage of their own read the model from uniforms.
+            shader.SetMat4("u_model", item.model);
+            SetInstanceAttributes(item);
+            item.mesh->Draw();
+        } else {
+            instances.clear();
+            for (std::size_t k = first; k < end; ++k) AppendInstance(items[k], instances);
+            const GLuint buffer = InstanceBuffer();
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                         instances.data(), GL_STREAM_DRAW);
+            item.mesh->DrawInstanced(buffer, static_cast<int>(end - first));
+        }
         ++s_stats.drawCalls;
-        ++s_stats.meshesDrawn;
+        s_stats.meshesDrawn += static_cast<int>(end - first);
+        first = end;
     }
 }
 
@@ -389,7 +442,8 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
         const float extent = std::max({b.Extents().x, b.Extents().y, b.Extents().z}) * MaxScale(model);
         const std::shared_ptr<Mesh> drawn = r->GetMeshForScreenSize(ScreenSpan(extent, depth, pixelsPerUnit));
         Mesh* shown = drawn && !drawn->Indices().empty() ? drawn.get() : mesh.get();
-        DrawItem item{r, shown, material, model, depth, center, radius};
+        DrawItem item{r,     shown,  material, model, glm::inverseTranspose(glm::mat3(model)),
+                      depth, center, radius};
         (material->IsTransparent() ? transparent : opaque).push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -397,7 +451,8 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
         if (a.material->GetShader() != b.material->GetShader())
             return a.material->GetShader() < b.material->GetShader();
         if (a.material != b.material) return a.material < b.material;
-        return a.viewDepth < b.viewDepth;  // front to back saves shading hidden pixels
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;  // copies of a mesh go in one instanced draw
+        return a.viewDepth < b.viewDepth;              // front to back saves shading hidden pixels
     });
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
@@ -405,9 +460,9 @@ void Renderer::DrawCamera(World& world, Camera& camera, int width, int height, R
     });
     s_stats.prepareSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
-    DrawItems(opaque, programs);
+    DrawItems(opaque, programs, true);
     if (camera.Clear() == CameraClear::Sky) DrawSky(programs);
-    DrawItems(transparent, programs);
+    DrawItems(transparent, programs, false);  // back to front, one by one
     DrawParticles(world, camera, programs);
     // Hand the UI (drawn next) GL's default state rather than ours.
     glDisable(GL_BLEND);

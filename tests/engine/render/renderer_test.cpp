@@ -166,6 +166,54 @@ TEST_F(SceneTest, LitSurfaceIsBrighterFacingTheSun) {
     EXPECT_GT(away, 20);  // ambient keeps the shaded side readable
 }
 
+// Copies of one mesh with one material go in a single instanced draw; each copy must still
+// stand, turn and catch the sun exactly as it does when drawn on its own.
+TEST_F(SceneTest, CopiesSharingMeshAndMaterialDrawInOneCallAsEachWouldAlone) {
+    SceneObject& sun = world.CreateObject("Sun");
+    sun.Add<Light>().GetTransform().SetRotation(QuatFromEulerDegrees({35, 20, 0}));
+    auto shared = std::make_shared<Material>(Shader::Find("Lit"));
+    struct Copy {
+        glm::vec3 position;
+        glm::vec3 eulerDegrees;
+        glm::vec3 scale;
+    };
+    const Copy copies[] = {{{-2.2f, 1.0f, 9.0f}, {0, 0, 0}, {1, 1, 1}},
+                           {{2.0f, 1.2f, 8.0f}, {30, 45, 0}, {1, 1, 1}},
+                           {{-1.8f, -1.4f, 7.0f}, {-20, 10, 60}, {1.4f, 0.6f, 1.0f}},
+                           {{1.9f, -1.2f, 10.0f}, {0, -70, 15}, {0.8f, 1.5f, 0.8f}}};
+    // A sphere's normals are not along its axes, so a stretched copy shows a wrong normal matrix;
+    // one given mesh, so distance does not swap in a coarser one for some copies.
+    const std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 24, 12);
+    std::vector<MeshInstance*> meshes;
+    for (const Copy& c : copies) {
+        MeshInstance& mesh = AddMesh(MeshShape::Sphere, c.position, Color::White());
+        mesh.SetMesh(sphere);
+        mesh.SetMaterial(shared);
+        mesh.GetTransform().SetRotation(QuatFromEulerDegrees(c.eulerDegrees));
+        mesh.GetTransform().SetLocalScale(c.scale);
+        meshes.push_back(&mesh);
+    }
+    auto centres = [&](const std::vector<std::uint8_t>& pixels) {
+        std::vector<glm::ivec4> out;
+        for (const Copy& c : copies) {
+            const glm::vec3 screen = camera->WorldToScreen(c.position);
+            out.push_back(
+                PixelAt(pixels, static_cast<int>(screen.x), kSize - 1 - static_cast<int>(screen.y)));
+        }
+        return out;
+    };
+    const auto together = centres(Draw());
+    EXPECT_EQ(Renderer::LastStats().drawCalls, 1);
+    EXPECT_EQ(Renderer::LastStats().meshesDrawn, 4);
+    for (MeshInstance* mesh : meshes) mesh->SetMaterial(std::make_shared<Material>(*shared));
+    const auto alone = centres(Draw());
+    EXPECT_EQ(Renderer::LastStats().drawCalls, 4);
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        EXPECT_GT(alone[i].r, 20) << "copy " << i << " not drawn";
+        EXPECT_EQ(together[i], alone[i]) << "copy " << i;
+    }
+}
+
 TEST_F(SceneTest, SkyShowsItsGradientAboveAndBelowTheHorizon) {
     camera->SetClear(CameraClear::Sky);
     RenderSettings::Current().skyTop = Color(0, 0, 1);
