@@ -13,8 +13,11 @@
 #include "engine/data/resources.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "game/core/game_data.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/level_file_walk.h"
 #include "game/flow/level_files.h"
 #include "game/flow/transition_controller.h"
 #include "game/gameplay/game_end_controller.h"
@@ -97,28 +100,47 @@ void GameController::OnDestroyed() {
 }
 
 void GameController::CreateCurrentLevel() {
+    if (!_levels.empty() && !_watching) StartRoutine(PreloadLevel(LevelPath(SelectedName())));
     engine::Ref<GameController> self(this);
-    auto build = [self] {
-        if (!self) return;
-        self->CreateLevel();
+    TransitionController* transition = TransitionController::Instance();
+    if (!transition) {
+        // A scene without the fade still gets its level.
+        CreateLevel();
         if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
-    };
-    if (TransitionController* transition = TransitionController::Instance()) {
-        // Behind the opaque fade the old level goes in one frame and the new one is built in the
-        // next, so neither cost lands on top of the other in a single long frame.
-        transition->PlayTransition([self, build] {
-            if (!self) return;
-            self->TearDownLevel();
-            self->StartRoutine(self->BuildNextFrame(build));
-        });
-    } else {
-        build();  // a scene without the fade still gets its level
+        return;
     }
+    transition->PlayTransition([self] {
+        if (!self) return;
+        self->TearDownLevel();
+        self->StartRoutine(self->BuildBehindTheFade());
+    });
 }
 
-engine::Routine GameController::BuildNextFrame(std::function<void()> build) {
+// Behind the opaque fade the old level goes in one frame and the new one is built in the next, so
+// the two costs do not land in the same long frame.
+engine::Routine GameController::BuildBehindTheFade() {
     co_await engine::NextFrame();
-    build();
+    CreateLevel();
+    if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
+}
+
+// One file a frame while the fade covers the screen, so the build finds its templates parsed and
+// its materials and textures loaded instead of reading them all in its own frame.
+engine::Routine GameController::PreloadLevel(std::string levelPath) {
+    LevelFileWalk walk(levelPath);
+    while (!walk.Done()) {
+        const std::string file = walk.Step();
+        try {
+            if (file.starts_with("Materials/") && file.ends_with(".json")) {
+                engine::Material::Load(file.substr(0, file.size() - 5));
+            } else if (file.ends_with(".png") || file.ends_with(".jpg")) {
+                engine::Texture::Load(file);
+            }
+        } catch (const std::exception&) {
+            // The build reports the file by object and field; loading it early changes nothing.
+        }
+        co_await engine::NextFrame();
+    }
 }
 
 void GameController::TearDownLevel() {

@@ -7,7 +7,6 @@
 // unusable (the next one is tried; with none left the reason is kept for the start screen).
 // Under --watch it also rebuilds the level in place when a file its build read changes on disk,
 // and keeps the last good level (showing the error) when the changed files do not build.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,7 +73,10 @@ private:
     void CreateLevel();
     // Destroys the level built last at the end of the frame; nothing without one.
     void TearDownLevel();
-    engine::Routine BuildNextFrame(std::function<void()> build);  // runs `build` one frame later
+    // Next frame: builds the level and opens the start panel.
+    engine::Routine BuildBehindTheFade();
+    // Loads the files the level at `levelPath` reads, one a frame, into the resource cache.
+    engine::Routine PreloadLevel(std::string levelPath);
     // Instantiates "Levels/Level_<name>"; nullptr, with the reason on stderr and in
     // `failure`, when it cannot.
     LevelBase* BuildLevel(const std::string& name, BuildFailure& failure);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/color.h"
 #include "engine/render/graphics.h"
+#include "game/gameplay/tracks/splat_map_format.h"
 #include "game/gameplay/tracks/splat_map_pool.h"
 
 std::shared_ptr<engine::RenderTarget> TrackBrush::CreateSplatMap() {
@@ -13,9 +16,21 @@ std::shared_ptr<engine::RenderTarget> TrackBrush::CreateSplatMap() {
 }
 
 std::unique_ptr<engine::RenderTarget> TrackBrush::NewSplatMap() {
-    auto map =
-        std::make_unique<engine::RenderTarget>(kSplatMapSize, kSplatMapSize, engine::TextureFormat::RGBA32F);
-    // Float maps are read texel by texel by the ground shader; filtering is done there.
+    const engine::TextureFormat chosen =
+        SplatMapFormat::TextureFormatFor(SplatMapFormat::Choose(SplatMapFormat::OfCurrentContext()));
+    std::unique_ptr<engine::RenderTarget> map;
+    try {
+        map = std::make_unique<engine::RenderTarget>(kSplatMapSize, kSplatMapSize, chosen);
+    } catch (const std::runtime_error& refused) {
+        if (chosen == engine::TextureFormat::RGBA8) throw;
+        // A driver that lists the extension and still refuses the target: bytes draw everywhere.
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "splat maps kept in bytes: %s\n", refused.what());
+        told = true;
+        map = std::make_unique<engine::RenderTarget>(kSplatMapSize, kSplatMapSize,
+                                                     engine::TextureFormat::RGBA8);
+    }
+    // Maps are read texel by texel by the ground shader; filtering is done there.
     map->SetFilter(engine::TextureFilter::Nearest);
     map->SetWrap(engine::TextureWrap::Clamp);
     return map;

@@ -19,9 +19,10 @@ public:
     static constexpr int kSmallestCopy = 64;        // texels a side of the smallest pooled copy
 
     // A splat map cleared to untouched snow, reused from a level that has gone when one waits
-    // (SplatMapPool): kSplatMapSize², four 32-bit floats, no depth.
+    // (SplatMapPool): kSplatMapSize², no depth, in the texels SplatMapFormat chooses.
     static std::shared_ptr<engine::RenderTarget> CreateSplatMap();
-    // A map straight from the driver, contents undefined; the pool's only source of maps.
+    // A map straight from the driver, contents undefined; the pool's only source of maps. When
+    // the driver refuses the chosen float target, the map is made in bytes (said once on stderr).
     static std::unique_ptr<engine::RenderTarget> NewSplatMap();
 
     // A 1×1 white texture: what a ground piece shows as its splat map before it has one.
