@@ -2,7 +2,8 @@
 // (the zone's push), each row at its own offset and pace, fading at the quad's ends so the
 // zone's edges stay soft. Alpha blended, unlit; no texture read.
 //
-// _EffectTime comes from MaterialClock (wraps at 240 s; each row's pace fits whole laps in it).
+// _EffectTime comes from MaterialClock (wraps at 240 s): keep _Speed a multiple of 1/60 so every
+// row's pace fits whole laps in that span and the wrap does not show.
 #include "Lighting.glsl"
 uniform vec4 _Color;     //@default _Color 0.92 0.97 1 0.8
 uniform float _Rows;     //@default _Rows 4
@@ -18,7 +19,7 @@ void main() {
     float row = floor(v_uv.y * _Rows);
     float across = fract(v_uv.y * _Rows) - 0.5;
     float seed = fract(sin(row * 91.7 + 3.1) * 43758.5453);
-    // A whole number of laps per 240 s for every row: 1 + row lap speeds in steps of 1/240.
+    // Rows run at 1, 1.25 or 1.5 times _Speed, so some gusts overtake others.
     float pace = _Speed * (1.0 + floor(seed * 3.0) * 0.25);
     // s runs against u, so each streak's head leads and its tail trails behind as it moves.
     float s = fract(_EffectTime * pace + seed - v_uv.x * _Repeat);
