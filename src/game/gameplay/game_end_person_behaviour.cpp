@@ -12,7 +12,8 @@ void GameEndPersonBehaviour::Describe(engine::Describer<GameEndPersonBehaviour>&
     d.Field("_baseCollider", &GameEndPersonBehaviour::_baseCollider)
         .Field("_runSpeed", &GameEndPersonBehaviour::_runSpeed)
         .Field("_forceRigidbody", &GameEndPersonBehaviour::_forceRigidbody)
-        .Field("_forcePower", &GameEndPersonBehaviour::_forcePower);
+        .Field("_forcePower", &GameEndPersonBehaviour::_forcePower)
+        .Field("_lift", &GameEndPersonBehaviour::_lift);
 }
 
 void GameEndPersonBehaviour::OnCreated() {
@@ -45,11 +46,11 @@ void GameEndPersonBehaviour::FindTargetAndMove() {
     });
 }
 
-glm::vec3 GameEndPersonBehaviour::HitDirection(const glm::vec3& person, const glm::vec3& ball) {
+glm::vec3 GameEndPersonBehaviour::HitDirection(const glm::vec3& person, const glm::vec3& ball, float lift) {
     glm::vec3 d = person - ball;
     const float length = glm::length(d);
     d = length > 0.00001f ? d / length : glm::vec3(0.0f);
-    d.y += kLift;
+    d.y += lift;
     return d;
 }
 
@@ -58,9 +59,15 @@ void GameEndPersonBehaviour::OnTriggerEntered(engine::Collider& other) {
     const SnowballMoveController* ball = other.Object().Get<SnowballMoveController>();
     if (!ball) return;
     _isDead = true;
-    const glm::vec3 d = HitDirection(GetTransform().Position(), ball->GetTransform().Position());
+    const glm::vec3 d = HitDirection(GetTransform().Position(), ball->GetTransform().Position(), _lift);
     engine::EventLog::Write("person_hit", {{"person", Object().Name()}});
     ToggleRagdoll(true, d);
+}
+
+bool GameEndPersonBehaviour::IsRagdollBody(const engine::RigidBody& body) const {
+    for (const auto& limb : _rigidbodies)
+        if (limb.Get() == &body) return true;
+    return false;
 }
 
 void GameEndPersonBehaviour::ToggleRagdoll(bool state, const glm::vec3& forceDirection) {
@@ -72,8 +79,13 @@ void GameEndPersonBehaviour::ToggleRagdoll(bool state, const glm::vec3& forceDir
             if (body) body->SetKinematic(false);
         for (auto& collider : _colliders)
             if (collider && collider != _baseCollider.Get()) collider->SetEnabled(true);
-        if (_forceRigidbody)
-            _forceRigidbody->AddForce(forceDirection * _forcePower, engine::ForceKind::VelocityChange);
+        // The whole body takes the blow: pushed by the hips alone, the limbs held it back and the
+        // person slumped beside the ball instead of flying off.
+        const glm::vec3 fling = forceDirection * _forcePower;
+        for (auto& body : _rigidbodies)
+            if (body) body->AddForce(fling, engine::ForceKind::VelocityChange);
+        if (_forceRigidbody && !IsRagdollBody(*_forceRigidbody))
+            _forceRigidbody->AddForce(fling, engine::ForceKind::VelocityChange);
         _baseCollider = nullptr;
         return;
     }

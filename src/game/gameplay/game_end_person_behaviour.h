@@ -31,8 +31,8 @@ public:
     // on the base collider.
     void ToggleRagdoll(bool state, const glm::vec3& forceDirection);
     // The push direction for a person at `person` hit by a ball at `ball`: away
-    // from the ball, lifted.
-    static glm::vec3 HitDirection(const glm::vec3& person, const glm::vec3& ball);
+    // from the ball, lifted by `lift`.
+    static glm::vec3 HitDirection(const glm::vec3& person, const glm::vec3& ball, float lift = kLift);
 
     bool IsDead() const { return _isDead; }
 
@@ -42,11 +42,13 @@ protected:
 
 private:
     void FindTargetAndMove();
+    bool IsRagdollBody(const engine::RigidBody& body) const;
 
     engine::Ref<engine::Collider> _baseCollider;
     float _runSpeed = 3.0f;
     engine::Ref<engine::RigidBody> _forceRigidbody;
     float _forcePower = 10.0f;
+    float _lift = kLift;  // how far up the blow sends a person, for each unit it sends it away
     engine::Ref<GameEndController> _gameEndController;
     engine::Ref<engine::Animator> _animator;
     std::vector<engine::Ref<engine::RigidBody>> _rigidbodies;

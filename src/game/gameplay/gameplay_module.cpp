@@ -1,6 +1,7 @@
 #include "game/gameplay/gameplay_module.h"
 
 #include "engine/data/component_registry.h"
+#include "game/gameplay/ball_impact_behaviour.h"
 #include "game/gameplay/ball_sound_behaviour.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/game_control.h"
@@ -11,6 +12,8 @@
 #include "game/gameplay/game_end_trigger_behaviour.h"
 #include "game/gameplay/hero_skill_controller.h"
 #include "game/gameplay/input_controller.h"
+#include "game/gameplay/obstacle_knock_behaviour.h"
+#include "game/gameplay/player_camera_aim.h"
 #include "game/gameplay/snow_spray_behaviour.h"
 #include "game/gameplay/snowball_move_controller.h"
 #include "game/gameplay/snowball_scale_controller.h"
@@ -32,4 +35,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<SnowSprayBehaviour>("SnowSprayBehaviour");
     ComponentRegistry::Register<BallSoundBehaviour>("BallSoundBehaviour");
     ComponentRegistry::Register<WindZoneBehaviour>("WindZoneBehaviour");
+    ComponentRegistry::Register<BallImpactBehaviour>("BallImpactBehaviour");
+    ComponentRegistry::Register<PlayerCameraAim>("PlayerCameraAim");
+    ComponentRegistry::Register<ObstacleKnockBehaviour>("ObstacleKnockBehaviour");
 }
