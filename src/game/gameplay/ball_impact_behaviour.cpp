@@ -48,7 +48,6 @@ void BallImpactBehaviour::OnTriggerEntered(engine::Collider& other) {
     if (kind != HitKind::None) Hit(kind);
 }
 
-
 engine::Particles* BallImpactBehaviour::EffectFor(HitKind kind) const {
     switch (kind) {
         case HitKind::Lava:
