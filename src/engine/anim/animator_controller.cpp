@@ -6,42 +6,44 @@
 #include "engine/anim/pose_clip.h"
 #include "engine/data/data_error.h"
 #include "engine/data/json_number.h"
+#include "engine/data/object_reader.h"
 #include "engine/data/resources.h"
 
 namespace engine {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& expected,
-                       const nlohmann::json& got) {
-    throw DataError(file + ": " + field + ": " + expected + ", got " + got.dump());
-}
+constexpr EnumName<AnimatorController::ParameterType> kParameterTypeNames[] = {
+    {"bool", AnimatorController::ParameterType::Bool},
+    {"trigger", AnimatorController::ParameterType::Trigger},
+};
 
-std::string ReadName(const nlohmann::json& o, const char* key, const std::string& file,
-                     const std::string& where) {
-    if (!o.is_object()) Fail(file, where, std::string("expected an object with \"") + key + "\"", o);
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_string() || it->get<std::string>().empty())
-        Fail(file, where + "." + key, "expected a name", it == o.end() ? nlohmann::json() : *it);
-    return it->get<std::string>();
+// A name member that is present and not empty.
+std::string ReadName(const ObjectReader& o, const char* key) {
+    const nlohmann::json& value = o.Get(key);
+    if (!value.is_string() || value.get<std::string>().empty()) o.Fail(key, "expected a name", value);
+    return value.get<std::string>();
 }
 
 // A number member that a float can hold, at least `min`; `expected` words the failure.
-float ReadFloat(const nlohmann::json& o, const char* key, float min, const std::string& file,
-                const std::string& where, const char* expected) {
-    const std::optional<float> value = RealNumber<float>(o[key]);
-    if (!value || *value < min) Fail(file, where + "." + key, expected, o[key]);
+float ReadFloat(const ObjectReader& o, const char* key, float min, const char* expected) {
+    const std::optional<float> value = RealNumber<float>(o.Get(key));
+    if (!value || *value < min) o.Fail(key, expected, o.Get(key));
     return *value;
 }
 
-const nlohmann::json& ReadList(const nlohmann::json& doc, const char* key, const std::string& file) {
+const nlohmann::json& ReadList(const ObjectReader& o, const char* key) {
     static const nlohmann::json empty = nlohmann::json::array();
-    if (!doc.contains(key)) return empty;
-    if (!doc[key].is_array()) Fail(file, key, "expected a list", doc[key]);
-    return doc[key];
+    if (!o.Has(key)) return empty;
+    if (!o.Get(key).is_array()) o.Fail(key, "expected a list", o.Get(key));
+    return o.Get(key);
 }
 
 }  // namespace
+
+std::string_view AnimatorController::ParameterTypeName(ParameterType type) {
+    return EnumNameOf<ParameterType>(kParameterTypeNames, type);
+}
 
 int AnimatorController::FindState(const std::string& name) const {
     for (std::size_t i = 0; i < m_states.size(); ++i) {
@@ -57,104 +59,103 @@ int AnimatorController::FindParameter(const std::string& name) const {
     return -1;
 }
 
-AnimatorController AnimatorController::FromJson(const nlohmann::json& doc, const std::string& file) {
-    if (!doc.is_object()) Fail(file, "(top)", "expected an object with \"states\"", doc);
-    AnimatorController c;
-
-    const auto& parameters = ReadList(doc, "parameters", file);
+void AnimatorController::ReadParameters(const ObjectReader& top) {
+    const auto& parameters = ReadList(top, "parameters");
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const std::string where = "parameters[" + std::to_string(i) + "]";
-        const auto& p = parameters[i];
+        const ObjectReader p(parameters[i], top.Context(), top.EntryOf("parameters", i),
+                             {"name", "type", "default"}, "expected an object with \"name\"");
         Parameter out;
-        out.name = ReadName(p, "name", file, where);
-        if (p.contains("type") && !p["type"].is_string())
-            Fail(file, where + ".type", "expected \"bool\" or \"trigger\"", p["type"]);
-        const std::string type = p.value("type", std::string("bool"));
-        if (type == "trigger") {
-            out.type = ParameterType::Trigger;
-        } else if (type != "bool") {
-            Fail(file, where + ".type", "expected \"bool\" or \"trigger\"", p["type"]);
+        out.name = ReadName(p, "name");
+        if (p.Has("type")) {
+            p.Context().field = p.FieldOf("type");
+            ReadEnum<ParameterType>(p.Get("type"), out.type, p.Context(), kParameterTypeNames,
+                                    EnumNumbers::Refused, true);
         }
-        if (p.contains("default")) {
-            if (!p["default"].is_boolean())
-                Fail(file, where + ".default", "expected true or false", p["default"]);
-            out.defaultValue = p["default"].get<bool>();
-        }
-        if (c.FindParameter(out.name) >= 0)
-            Fail(file, where + ".name", "expected a name not used before", p["name"]);
-        c.m_parameters.push_back(out);
+        p.Read("default", out.defaultValue);
+        if (FindParameter(out.name) >= 0) p.Fail("name", "expected a name not used before", p.Get("name"));
+        m_parameters.push_back(out);
     }
+}
 
-    const auto& states = ReadList(doc, "states", file);
-    if (states.empty())
-        Fail(file, "states", "expected at least one state", doc.value("states", nlohmann::json()));
+void AnimatorController::ReadStates(const ObjectReader& top) {
+    const auto& states = ReadList(top, "states");
+    if (states.empty()) top.Fail("states", "expected at least one state", top.Get("states"));
     for (std::size_t i = 0; i < states.size(); ++i) {
-        const std::string where = "states[" + std::to_string(i) + "]";
-        const auto& s = states[i];
+        const ObjectReader s(states[i], top.Context(), top.EntryOf("states", i), {"name", "clip", "speed"},
+                             "expected an object with \"name\"");
         State out;
-        out.name = ReadName(s, "name", file, where);
-        const std::string clip = ReadName(s, "clip", file, where);
+        out.name = ReadName(s, "name");
+        const std::string clip = ReadName(s, "clip");
         try {
             out.clip = Resources::Load<PoseClip>(clip);
         } catch (const DataError& e) {
-            throw DataError(file + ": " + where + ".clip: " + e.what());
+            s.Fail("clip", e.what());
         }
-        if (s.contains("speed")) {
-            out.speed =
-                ReadFloat(s, "speed", std::numeric_limits<float>::lowest(), file, where, "expected a number");
-        }
-        if (c.FindState(out.name) >= 0)
-            Fail(file, where + ".name", "expected a name not used before", s["name"]);
-        c.m_states.push_back(out);
+        if (s.Has("speed"))
+            out.speed = ReadFloat(s, "speed", std::numeric_limits<float>::lowest(), "expected a number");
+        if (FindState(out.name) >= 0) s.Fail("name", "expected a name not used before", s.Get("name"));
+        m_states.push_back(out);
     }
-
-    if (doc.contains("defaultState")) {
-        c.m_defaultState = c.FindState(ReadName(doc, "defaultState", file, "(top)"));
-        if (c.m_defaultState < 0)
-            Fail(file, "defaultState", "expected the name of a state", doc["defaultState"]);
+    if (top.Has("defaultState")) {
+        m_defaultState = FindState(ReadName(top, "defaultState"));
+        if (m_defaultState < 0)
+            top.Fail("defaultState", "expected the name of a state", top.Get("defaultState"));
     }
+}
 
-    const auto& transitions = ReadList(doc, "transitions", file);
+AnimatorController::Condition AnimatorController::ReadCondition(const ObjectReader& cond) const {
+    Condition out;
+    out.parameter = FindParameter(ReadName(cond, "parameter"));
+    if (out.parameter < 0) cond.Fail("parameter", "expected a declared parameter", cond.Get("parameter"));
+    if (m_parameters[out.parameter].type == ParameterType::Bool) {
+        if (!cond.Get("equals").is_boolean())
+            cond.Fail("equals", "expected true or false for a bool parameter", cond.Get("equals"));
+        out.equals = cond.Get("equals").get<bool>();
+    }
+    return out;
+}
+
+void AnimatorController::ReadTransitions(const ObjectReader& top) {
+    const auto& transitions = ReadList(top, "transitions");
     for (std::size_t i = 0; i < transitions.size(); ++i) {
-        const std::string where = "transitions[" + std::to_string(i) + "]";
-        const auto& t = transitions[i];
+        const ObjectReader t(transitions[i], top.Context(), top.EntryOf("transitions", i),
+                             {"from", "to", "fadeSeconds", "exitTime", "conditions"},
+                             "expected an object with \"from\"");
         Transition out;
-        const std::string from = ReadName(t, "from", file, where);
+        const std::string from = ReadName(t, "from");
         if (from != "*") {
-            out.from = c.FindState(from);
-            if (out.from < 0) Fail(file, where + ".from", "expected a state name or \"*\"", t["from"]);
+            out.from = FindState(from);
+            if (out.from < 0) t.Fail("from", "expected a state name or \"*\"", t.Get("from"));
         }
-        out.to = c.FindState(ReadName(t, "to", file, where));
-        if (out.to < 0) Fail(file, where + ".to", "expected a state name", t["to"]);
-        if (t.contains("fadeSeconds")) {
-            out.fadeSeconds = ReadFloat(t, "fadeSeconds", 0.0f, file, where, "expected seconds, 0 or more");
-        }
-        if (t.contains("exitTime")) {
-            out.exitTime = ReadFloat(t, "exitTime", std::numeric_limits<float>::lowest(), file, where,
-                                     "expected a number");
-        }
-        const auto conditions = t.value("conditions", nlohmann::json::array());
-        if (!conditions.is_array()) Fail(file, where + ".conditions", "expected a list", conditions);
+        out.to = FindState(ReadName(t, "to"));
+        if (out.to < 0) t.Fail("to", "expected a state name", t.Get("to"));
+        if (t.Has("fadeSeconds"))
+            out.fadeSeconds = ReadFloat(t, "fadeSeconds", 0.0f, "expected seconds, 0 or more");
+        if (t.Has("exitTime"))
+            out.exitTime =
+                ReadFloat(t, "exitTime", std::numeric_limits<float>::lowest(), "expected a number");
+        const auto& conditions = ReadList(t, "conditions");
         for (std::size_t k = 0; k < conditions.size(); ++k) {
-            const std::string at = where + ".conditions[" + std::to_string(k) + "]";
-            const auto& cond = conditions[k];
-            Condition outCond;
-            outCond.parameter = c.FindParameter(ReadName(cond, "parameter", file, at));
-            if (outCond.parameter < 0)
-                Fail(file, at + ".parameter", "expected a declared parameter", cond["parameter"]);
-            const Parameter& p = c.m_parameters[outCond.parameter];
-            if (p.type == ParameterType::Bool) {
-                if (!cond.contains("equals") || !cond["equals"].is_boolean())
-                    Fail(file, at + ".equals", "expected true or false for a bool parameter",
-                         cond.value("equals", nlohmann::json()));
-                outCond.equals = cond["equals"].get<bool>();
-            }
-            out.conditions.push_back(outCond);
+            const ObjectReader cond(conditions[k], t.Context(), t.EntryOf("conditions", k),
+                                    {"parameter", "equals"}, "expected an object with \"parameter\"");
+            out.conditions.push_back(ReadCondition(cond));
         }
         if (out.conditions.empty() && out.exitTime < 0)
-            Fail(file, where, "expected \"conditions\" or an \"exitTime\"", t);
-        c.m_transitions.push_back(out);
+            t.Fail("", "expected \"conditions\" or an \"exitTime\"", transitions[i]);
+        m_transitions.push_back(out);
     }
+}
+
+AnimatorController AnimatorController::FromJson(const nlohmann::json& doc, const std::string& file) {
+    ReadContext ctx;
+    ctx.file = file;
+    const ObjectReader top(doc, ctx, "", {"version", "parameters", "defaultState", "states", "transitions"},
+                           "expected an object with \"states\"");
+    top.Version();
+    AnimatorController c;
+    c.ReadParameters(top);
+    c.ReadStates(top);
+    c.ReadTransitions(top);
     return c;
 }
 

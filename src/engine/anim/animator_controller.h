@@ -19,10 +19,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
+class ObjectReader;
 class PoseClip;
 
 class AnimatorController {
@@ -60,8 +62,15 @@ public:
     int DefaultState() const { return m_defaultState; }
     int FindState(const std::string& name) const;      // -1 when absent
     int FindParameter(const std::string& name) const;  // -1 when absent
+    // The word files use for a parameter type ("bool", "trigger").
+    static std::string_view ParameterTypeName(ParameterType type);
 
 private:
+    void ReadParameters(const ObjectReader& top);
+    void ReadStates(const ObjectReader& top);  // and the default state
+    void ReadTransitions(const ObjectReader& top);
+    Condition ReadCondition(const ObjectReader& cond) const;
+
     std::vector<Parameter> m_parameters;
     std::vector<State> m_states;
     std::vector<Transition> m_transitions;

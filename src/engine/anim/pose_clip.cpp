@@ -5,28 +5,12 @@
 #include <optional>
 
 #include "engine/core/transform.h"
-#include "engine/data/data_error.h"
 #include "engine/data/json_number.h"
+#include "engine/data/object_reader.h"
 
 namespace engine {
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& expected,
-                       const nlohmann::json& got) {
-    throw DataError(file + ": " + field + ": " + expected + ", got " + got.dump());
-}
-
-glm::vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const std::string& field) {
-    if (!j.is_array() || j.size() != 3) Fail(file, field, "expected [x, y, z]", j);
-    glm::vec3 out;
-    for (int i = 0; i < 3; ++i) {
-        const std::optional<float> value = RealNumber<float>(j[i]);
-        if (!value) Fail(file, field, "expected [x, y, z] of numbers a float can hold", j);
-        out[i] = *value;
-    }
-    return out;
-}
 
 // Seconds that a float can hold, at least `min`; nothing for anything else.
 std::optional<float> Seconds(const nlohmann::json& j, float min) {
@@ -35,66 +19,73 @@ std::optional<float> Seconds(const nlohmann::json& j, float min) {
     return value;
 }
 
-PoseClip::Track ReadTrack(const nlohmann::json& t, const std::string& file, const std::string& where) {
-    if (!t.is_object()) Fail(file, where, "expected an object with \"bone\" and \"keys\"", t);
-    PoseClip::Track track;
-    if (!t.contains("bone") || !t["bone"].is_string() || t["bone"].get<std::string>().empty())
-        Fail(file, where + ".bone", "expected the name of a part", t.value("bone", nlohmann::json()));
-    track.bone = t["bone"].get<std::string>();
-    if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
-        Fail(file, where + ".keys", "expected a list of at least one key", t.value("keys", nlohmann::json()));
-    const auto& keys = t["keys"];
+PoseClip::Key ReadKey(const ObjectReader& key) {
+    const std::optional<float> time = Seconds(key.Get("time"), 0.0f);
+    if (!time) key.Fail("time", "expected a time in seconds, 0 or more", key.Get("time"));
+    PoseClip::Key out;
+    out.timeSeconds = *time;
+    glm::vec3 position(0.0f);
+    if (key.Read("position", position)) out.position = position;
+    glm::vec3 degrees(0.0f);
+    if (key.Read("rotation", degrees)) out.rotation = QuatFromEulerDegrees(degrees);
+    return out;
+}
+
+PoseClip::Track ReadTrack(const nlohmann::json& t, ReadContext& ctx, const std::string& where) {
+    const ObjectReader track(t, ctx, where, {"bone", "keys"},
+                             "expected an object with \"bone\" and \"keys\"");
+    PoseClip::Track out;
+    const nlohmann::json& bone = track.Get("bone");
+    if (!bone.is_string() || bone.get<std::string>().empty())
+        track.Fail("bone", "expected the name of a part", bone);
+    out.bone = bone.get<std::string>();
+    // Every later message names the part too: "/ArmL: tracks[0].keys[1].time".
+    ctx.objectPath = "/" + out.bone;
+    const nlohmann::json& keys = track.Get("keys");
+    if (!keys.is_array() || keys.empty()) track.Fail("keys", "expected a list of at least one key", keys);
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const auto& key = keys[k];
-        const std::string at = where + ".keys[" + std::to_string(k) + "]";
-        if (!key.is_object()) Fail(file, at, "expected an object with \"time\"", key);
-        const std::optional<float> time = key.contains("time") ? Seconds(key["time"], 0.0f) : std::nullopt;
-        if (!time)
-            Fail(file, at + ".time", "expected a time in seconds, 0 or more",
-                 key.value("time", nlohmann::json()));
-        PoseClip::Key out;
-        out.timeSeconds = *time;
-        const bool hasPosition = key.contains("position");
-        const bool hasRotation = key.contains("rotation");
+        const ObjectReader key(keys[k], ctx, track.EntryOf("keys", k), {"time", "position", "rotation"},
+                               "expected an object with \"time\"");
+        const bool hasPosition = key.Has("position");
+        const bool hasRotation = key.Has("rotation");
         if (k == 0) {
-            track.hasPosition = hasPosition;
-            track.hasRotation = hasRotation;
-            if (!hasPosition && !hasRotation) Fail(file, at, "expected \"rotation\" or \"position\"", key);
-        } else if (hasPosition != track.hasPosition || hasRotation != track.hasRotation) {
-            Fail(file, at, "expected the same fields as the track's first key", key);
+            out.hasPosition = hasPosition;
+            out.hasRotation = hasRotation;
+            if (!hasPosition && !hasRotation) key.Fail("", "expected \"rotation\" or \"position\"", keys[k]);
+        } else if (hasPosition != out.hasPosition || hasRotation != out.hasRotation) {
+            key.Fail("", "expected the same fields as the track's first key", keys[k]);
         }
-        if (hasPosition) out.position = ReadVec3(key["position"], file, at + ".position");
-        if (hasRotation)
-            out.rotation = QuatFromEulerDegrees(ReadVec3(key["rotation"], file, at + ".rotation"));
-        if (!track.keys.empty() && out.timeSeconds < track.keys.back().timeSeconds)
-            Fail(file, at + ".time", "expected keys in time order", key["time"]);
-        track.keys.push_back(out);
+        const PoseClip::Key read = ReadKey(key);
+        if (!out.keys.empty() && read.timeSeconds < out.keys.back().timeSeconds)
+            key.Fail("time", "expected keys in time order", key.Get("time"));
+        out.keys.push_back(read);
     }
-    return track;
+    ctx.objectPath.clear();
+    return out;
 }
 
 }  // namespace
 
 PoseClip PoseClip::FromJson(const nlohmann::json& doc, const std::string& file) {
-    if (!doc.is_object()) Fail(file, "(top)", "expected an object with \"tracks\"", doc);
+    ReadContext ctx;
+    ctx.file = file;
+    const ObjectReader top(doc, ctx, "", {"version", "loop", "duration", "tracks"},
+                           "expected an object with \"tracks\"");
+    top.Version();
     PoseClip clip;
-    if (doc.contains("loop")) {
-        if (!doc["loop"].is_boolean()) Fail(file, "loop", "expected true or false", doc["loop"]);
-        clip.m_loop = doc["loop"].get<bool>();
-    }
-    if (!doc.contains("tracks") || !doc["tracks"].is_array())
-        Fail(file, "tracks", "expected a list of tracks", doc.value("tracks", nlohmann::json()));
-    const auto& tracks = doc["tracks"];
+    top.Read("loop", clip.m_loop);
+    const nlohmann::json& tracks = top.Get("tracks");
+    if (!tracks.is_array()) top.Fail("tracks", "expected a list of tracks", tracks);
     float lastKey = 0.0f;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        clip.m_tracks.push_back(ReadTrack(tracks[i], file, "tracks[" + std::to_string(i) + "]"));
+        clip.m_tracks.push_back(ReadTrack(tracks[i], ctx, top.EntryOf("tracks", i)));
         lastKey = std::max(lastKey, clip.m_tracks.back().keys.back().timeSeconds);
     }
     clip.m_duration = lastKey;
-    if (doc.contains("duration")) {
-        const std::optional<float> duration = Seconds(doc["duration"], lastKey);
+    if (top.Has("duration")) {
+        const std::optional<float> duration = Seconds(top.Get("duration"), lastKey);
         if (!duration)
-            Fail(file, "duration", "expected seconds, at least the last key's time", doc["duration"]);
+            top.Fail("duration", "expected seconds, at least the last key's time", top.Get("duration"));
         clip.m_duration = *duration;
     }
     return clip;

@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/object_reader.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -16,6 +17,16 @@ constexpr int kMaxTemplateDepth = 16;
 // The main scene builds under 700 objects in one load and a level about 500; a file that asks
 // for far more (a crowd of 100 000) is a mistake, and would stall the physics set-up for minutes.
 constexpr int kMaxObjectsPerLoad = 20000;
+
+// The top of a file that lists "objects": nothing but its format version and the objects, in a
+// version this game reads.
+void ReadDocumentTop(const json& document, const std::string& file) {
+    ReadContext ctx;
+    ctx.file = file;
+    const ObjectReader top(document, ctx, "", {"version", "objects"},
+                           "expected {\"objects\": [...]} at the top");
+    top.Version();
+}
 
 // One file's id table; a template instance opens a scope of its own.
 struct Scope {
@@ -133,6 +144,7 @@ private:
 
     static const json& TemplateRoot(const json& document, const std::string& file) {
         if (document.contains("objects")) {
+            ReadDocumentTop(document, file);
             const json& objects = document["objects"];
             if (!objects.is_array() || objects.size() != 1) {
                 throw DataError(file + ": a template holds exactly one root object in \"objects\"");
@@ -318,6 +330,7 @@ std::vector<SceneObject*> SceneLoader::LoadDocument(World& world, const json& do
     if (!document.is_object() || !document.contains("objects")) {
         throw DataError(file + ": expected {\"objects\": [...]} at the top");
     }
+    ReadDocumentTop(document, file);
     return LoadRoots(world, document["objects"], file, parent, false);
 }
 
@@ -331,6 +344,7 @@ void SceneLoader::Check(World& world, const std::string& path, bool isTemplate) 
         LoadRoots(world, json::array({document}), file, nullptr, true, Hooks::Skip);
         return;
     }
+    ReadDocumentTop(document, file);
     LoadRoots(world, document["objects"], file, nullptr, isTemplate, Hooks::Skip);
 }
 
@@ -338,6 +352,7 @@ SceneObject& SceneLoader::Instantiate(World& world, const std::string& path, Sce
     const json& document = Resources::LoadJson(path);
     const std::string file =
         (path.size() >= 5 && path.substr(path.size() - 5) == ".json") ? path : path + ".json";
+    if (document.is_object() && document.contains("objects")) ReadDocumentTop(document, file);
     const json wrapped = document.contains("objects") ? document["objects"] : json::array({document});
     return *LoadRoots(world, wrapped, file, parent, true).front();
 }

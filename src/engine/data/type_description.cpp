@@ -16,6 +16,27 @@ std::string Describe(const nlohmann::json& j) {
 
 }  // namespace
 
+std::string ReadContext::Where() const {
+    std::string where = file;
+    for (const std::string* part : {&objectPath, &field}) {
+        if (part->empty()) continue;
+        where += (where.empty() ? "" : ": ") + *part;
+    }
+    return where;
+}
+
+void FailEnumRead(const ReadContext& ctx, const std::string& expected, const nlohmann::json& got) {
+    ctx.Fail(expected, got);
+}
+
+nlohmann::json KeyAsJson(const std::string& key) {
+    const std::size_t digits = key.size() - (key.starts_with('-') ? 1 : 0);
+    const bool whole = digits > 0 && digits <= 18 &&
+                       key.find_first_not_of("0123456789", key.size() - digits) == std::string::npos;
+    if (!whole) return key;
+    return std::stoll(key);
+}
+
 void ReadContext::Fail(const std::string& expected, const nlohmann::json& got) const {
     throw DataError(Where() + ": " + expected + ", got " + Describe(got));
 }

@@ -3,24 +3,25 @@
 // static `Describe(Describer<T>&)`, under the names the data files use; the one
 // description serves scene loading, template instances and overrides.
 //
-//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels", &GameController::_levels); }
+//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels",
+//   &GameController::_levels); }
 #include <algorithm>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/data_error.h"
+#include "engine/data/enum_names.h"
 #include "engine/data/json_number.h"
 #include "engine/data/resources.h"
 
@@ -34,7 +35,8 @@ public:
     std::string objectPath;  // "/Run/LavaPool"
     std::string field;       // "Collider.radius"
 
-    std::string Where() const { return file + ": " + objectPath + ": " + field; }
+    // "file: object: field"; a part that is empty (a file kind without objects) is left out.
+    std::string Where() const;
     [[noreturn]] void Fail(const std::string& expected, const nlohmann::json& got) const;
     [[noreturn]] void Fail(const std::string& message) const;
     // A problem the load survives: reported with file, object and field, and collected.
@@ -95,8 +97,7 @@ public:
     explicit Describer(TypeDescription& description) : m_description(description) {}
 
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    Describer& Field(std::string name, F C::*member) {
+    requires std::is_base_of_v<C, T> Describer& Field(std::string name, F C::*member) {
         m_description.fields.push_back(
             {std::move(name), [member](void* object, const nlohmann::json& value, ReadContext& ctx) {
                  T* self = static_cast<T*>(object);
@@ -108,8 +109,9 @@ public:
     // A number field that only takes values from `min` to `max`: for counts and sizes that
     // drive allocations or loops, where a typo must fail instead of hanging the game.
     template <class F, class C>
-        requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F>
-    Describer& FieldWithin(std::string name, F C::*member, F min, F max) {
+    requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F> Describer& FieldWithin(std::string name,
+                                                                                       F C::*member, F min,
+                                                                                       F max) {
         m_description.fields.push_back(
             {std::move(name),
              [member, min, max](void* object, const nlohmann::json& value, ReadContext& ctx) {
@@ -137,8 +139,7 @@ public:
 
     // Includes the fields of a described base class.
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& Base() {
+    requires std::is_base_of_v<B, T> Describer& Base() {
         TypeDescription inner;
         Describer<B> d(inner);
         B::Describe(d);
@@ -164,7 +165,9 @@ private:
 };
 
 template <class T>
-concept Described = requires(Describer<T>& d) { T::Describe(d); };
+concept Described = requires(Describer<T>& d) {
+    T::Describe(d);
+};
 
 // Reads every member of a JSON object into a described record; unknown names fail.
 void ReadDescribed(const TypeDescription& description, void* object, const nlohmann::json& value,
@@ -220,6 +223,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
+        if constexpr (NamedEnum<T>) {
+            ReadEnum<T>(j, out, ctx, EnumNamesOf(T{}));
+            return;
+        }
         if (!j.is_number_integer()) ctx.Fail("expected an enumeration value (a whole number)", j);
         const auto value = WholeNumber<std::underlying_type_t<T>>(j);
         if (!value) ctx.Fail("expected an enumeration value (a whole number) of this field's range", j);
@@ -340,14 +347,19 @@ struct FieldTraits<Ref<T>> {
 
 // Records with their own Describe (nested data such as a pool entry).
 template <class T>
-    requires Described<T>
+requires Described<T>
 struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         ReadDescribed(DescriptionOf<T>(), &out, j, ctx);
     }
 };
 
-// Maps configured as parallel key and value lists, rebuilt once references resolve.
+// A dictionary key as the value it stands for: "3" and "-1" as whole numbers, any other text as
+// itself (a name).
+nlohmann::json KeyAsJson(const std::string& key);
+
+// Maps configured as parallel key and value lists, or as one object keyed by names or numbers,
+// rebuilt once references resolve.
 template <class T>
 concept SerializedMap = requires(T& t) {
     t.keyData;
@@ -356,11 +368,14 @@ concept SerializedMap = requires(T& t) {
 };
 
 template <class T>
-    requires SerializedMap<T> && (!Described<T>)
-struct FieldTraits<T> {
+requires SerializedMap<T> &&(!Described<T>)struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
+        if (j.is_object() && !j.contains("keyData") && !j.contains("valueData")) {
+            ReadKeyed(j, out, ctx);
+            return;
+        }
         if (!j.is_object() || !j.contains("keyData") || !j.contains("valueData"))
-            ctx.Fail("expected {\"keyData\": [...], \"valueData\": [...]}", j);
+            ctx.Fail("expected {\"keyData\": [...], \"valueData\": [...]} or {\"key\": value, ...}", j);
         const std::string field = ctx.field;
         ctx.field = field + ".keyData";
         FieldTraits<decltype(out.keyData)>::Read(j["keyData"], out.keyData, ctx);
@@ -375,6 +390,29 @@ struct FieldTraits<T> {
                                     std::min(out.keyData.size(), out.valueData.size())) +
                      " without a partner are ignored");
         }
+        ctx.AfterResolve([&out]() { out.OnAfterDeserialize(); });
+    }
+
+private:
+    using Key = typename decltype(T::keyData)::value_type;
+    using Value = typename decltype(T::valueData)::value_type;
+
+    // The written form {"Growth": 3, "1": 5}: a key is a value's name or its number, in file order.
+    static void ReadKeyed(const nlohmann::json& j, T& out, ReadContext& ctx) {
+        const std::string field = ctx.field;
+        out.keyData.clear();
+        out.valueData.clear();
+        out.keyData.reserve(j.size());
+        out.valueData.resize(j.size());
+        std::size_t index = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++index) {
+            ctx.field = field + "." + it.key();
+            Key key{};
+            FieldTraits<Key>::Read(KeyAsJson(it.key()), key, ctx);
+            out.keyData.push_back(key);
+            FieldTraits<Value>::Read(it.value(), out.valueData[index], ctx);
+        }
+        ctx.field = field;
         ctx.AfterResolve([&out]() { out.OnAfterDeserialize(); });
     }
 };

@@ -4,8 +4,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/data/enum_names.h"
 #include "engine/render/screen.h"
-#include "engine/ui/enum_names.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_renderer.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data/enum_names.h"
 #include "engine/render/texture.h"
-#include "engine/ui/enum_names.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {

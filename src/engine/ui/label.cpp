@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/enum_names.h"
+#include "engine/data/enum_names.h"
 #include "engine/ui/font.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_batch.h"
