@@ -38,6 +38,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/shader.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui.h"
@@ -157,6 +158,7 @@ private:
     void ApplyScheduledOffline();
     float NextFrameSeconds();
     bool ShouldDraw(float frameSeconds) const;
+    void BuildDeferredShaders();
     void DrawLate();
     void TakeScreenshots();
     void WaitForFrameEnd(std::uint64_t frameStart) const;
@@ -182,6 +184,7 @@ private:
     bool m_logFailureReported = false;
     bool m_tornDown = false;
     bool m_drawEveryFrame = false;
+    bool m_shadersBuilt = false;  // the ones deferred past the first frame
     std::optional<WindowPlacement> m_windowedPlacement;  // where the window goes back to from full screen
     int m_exitCode = 0;
 };
@@ -223,6 +226,8 @@ void Application::Loop::Start(const std::function<void()>& registerGame) {
     if (m_options.replayFile) m_replay = ReplayScript::Load(*m_options.replayFile);
     OpenServices();
     OpenWindow();
+    // The scene's shaders compile after the first frame (the opaque start overlay) is shown.
+    Shader::SetBuildsDeferred(true);
     BuildWorld(registerGame);
 }
 
@@ -363,6 +368,7 @@ bool Application::Loop::StepFrame() {
     }
     TakeScreenshots();
     if (drawn) m_gl->SwapBuffers();
+    if (!m_shadersBuilt) BuildDeferredShaders();
     CheckEventLog();
     if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
     if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
@@ -609,6 +615,15 @@ float Application::Loop::NextFrameSeconds() {
     if (!m_options.headless) return MeasureFrameSeconds();
     return m_options.frameDeltaSeconds ? static_cast<float>(*m_options.frameDeltaSeconds)
                                        : kVirtualFrameSeconds;
+}
+
+// Behind the start overlay: the scene's shaders, and where frames are drawn every shader file,
+// so that no later frame stops to compile one on its first use.
+void Application::Loop::BuildDeferredShaders() {
+    m_shadersBuilt = true;
+    Shader::SetBuildsDeferred(false);
+    Shader::BuildDeferred();
+    if (!m_options.headless || m_drawEveryFrame) Shader::LoadAll();
 }
 
 // A window shows every frame; headless, only the frames a screenshot is taken of are drawn,

@@ -223,6 +223,10 @@ void DrawItems(const std::vector<DrawItem>& items, ProgramState& programs, bool 
                 ++end;
         }
         const Shader& shader = *item.material->GetShader();
+        if (Shader::BuildsDeferred() && !shader.IsBuilt()) {  // under the start overlay; built after it
+            first = end;
+            continue;
+        }
         if (item.material != bound) {
             item.material->Apply();
             programs.Prepare(shader);
@@ -268,6 +272,7 @@ void DrawSky(ProgramState& programs) {
         sky->SetColor("_SkyHorizon", s.skyHorizon);
         sky->SetColor("_SkyBottom", s.skyBottom);
     }
+    if (Shader::BuildsDeferred() && !sky->GetShader()->IsBuilt()) return;
     sky->Apply();
     programs.Prepare(*sky->GetShader());
     glDisable(GL_BLEND);
@@ -316,6 +321,7 @@ void DrawParticles(World& world, const Camera& camera, ProgramState& programs) {
         }
         if (vertices.empty()) continue;
         Material& material = system->IsAdditive() ? *r.particleAdditive : *r.particleAlpha;
+        if (Shader::BuildsDeferred() && !material.GetShader()->IsBuilt()) continue;
         const std::shared_ptr<Texture>& texture =
             system->GetTexture() ? system->GetTexture() : (system->IsSquare() ? r.white : r.softDot);
         material.SetTexture("_MainTex", texture);

@@ -1,5 +1,7 @@
 #include "engine/render/shader.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
 #include <regex>
 #include <sstream>
@@ -12,6 +14,16 @@ namespace engine {
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
+
+struct Deferred {
+    bool deferred = false;
+    std::vector<const Shader*> waiting;  // made while deferred, not built yet
+};
+
+Deferred& DeferredState() {
+    static Deferred state;
+    return state;
+}
 
 // Expands includes; every file gets a source-string number so GL errors can be mapped
 // back to the file they came from through `#line`.
@@ -112,7 +124,51 @@ Shader::Stage Shader::ReadStage(const std::string& relativePath) {
 
 Shader::Shader(std::string name, const Stage& vertex, const Stage& fragment)
     : m_name(std::move(name)), m_vertex(vertex), m_fragment(fragment) {
-    if (GlContext::Current()) Build();
+    if (!GlContext::Current()) return;
+    if (DeferredState().deferred) {
+        DeferredState().waiting.push_back(this);
+        return;
+    }
+    Build();
+}
+
+void Shader::SetBuildsDeferred(bool deferred) {
+    DeferredState().deferred = deferred;
+}
+
+bool Shader::BuildsDeferred() {
+    return DeferredState().deferred;
+}
+
+int Shader::BuildDeferred() {
+    std::vector<const Shader*>& waiting = DeferredState().waiting;
+    int built = 0;
+    while (!waiting.empty()) {
+        const Shader* shader = waiting.back();
+        waiting.pop_back();
+        shader->Build();
+        ++built;
+    }
+    return built;
+}
+
+int Shader::LoadAll() {
+    const std::filesystem::path folder = Resources::Resolve("Shaders");
+    if (!std::filesystem::is_directory(folder)) return 0;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".frag") continue;
+        std::filesystem::path vertex = path;
+        if (std::filesystem::exists(vertex.replace_extension(".vert"))) names.push_back(path.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) Find(name)->Program();
+    return static_cast<int>(names.size());
+}
+
+bool Shader::IsBuilt() const {
+    return m_program && m_generation == GlContext::Generation();
 }
 
 void Shader::Build() const {
@@ -169,6 +225,7 @@ const std::vector<Shader::ValueUniform>& Shader::Values() const {
 }
 
 Shader::~Shader() {
+    std::erase(DeferredState().waiting, this);
     if (m_program && m_generation == GlContext::Generation()) glDeleteProgram(m_program);
 }
 

@@ -51,7 +51,19 @@ public:
     // The text put before every stage (version line and precision) on this platform.
     static const std::string& Preamble();
 
+    // Start-up: while builds are deferred, shaders made with a context current wait for
+    // BuildDeferred instead of compiling at once, so the first frame is shown sooner; the
+    // renderer skips what they would draw (the first frame is the opaque start overlay).
+    static void SetBuildsDeferred(bool deferred);
+    static bool BuildsDeferred();
+    // Builds every waiting shader now; returns how many. Throws DataError as a build does.
+    static int BuildDeferred();
+    // Loads and builds every vertex/fragment pair under Shaders/, so no later first draw
+    // (a level's lava, water, sky) stops a frame to compile; returns how many it loaded.
+    static int LoadAll();
+
     const std::string& Name() const { return m_name; }
+    bool IsBuilt() const;    // linked in the current context
     GLuint Program() const;  // builds the program if it was deferred
     void Use() const;        // binds the program; uniforms below set the bound program
 

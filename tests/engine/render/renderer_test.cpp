@@ -214,6 +214,24 @@ TEST_F(SceneTest, CopiesSharingMeshAndMaterialDrawInOneCallAsEachWouldAlone) {
     }
 }
 
+// At start-up the first frame is shown before the scene's shaders are built: what they would
+// draw is left out of that frame, never drawn half-built, and shows once they are.
+TEST_F(SceneTest, MeshesWhoseShaderWaitsToBeBuiltAreLeftOutUntilItIs) {
+    Shader::SetBuildsDeferred(true);
+    auto waiting = std::make_shared<Shader>("UnlitWaiting", Shader::ReadStage("Shaders/Unlit.vert"),
+                                            Shader::ReadStage("Shaders/Unlit.frag"));
+    auto material = std::make_shared<Material>(waiting);
+    material->SetColor("_Color", Color(1.0f, 0.5f, 0.0f));
+    MeshInstance& quad = AddMesh(MeshShape::Plane, {0, 0, 5}, Color::White());
+    quad.SetMaterial(material);
+    quad.GetTransform().SetRotation(QuatFromEulerDegrees({-90, 0, 0}));
+    const glm::ivec4 before = PixelAt(Draw(), kSize / 2, kSize / 2);
+    Shader::SetBuildsDeferred(false);
+    Shader::BuildDeferred();
+    EXPECT_EQ(before, glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(Draw(), kSize / 2, kSize / 2), glm::ivec4(255, 128, 0, 255));
+}
+
 TEST_F(SceneTest, SkyShowsItsGradientAboveAndBelowTheHorizon) {
     camera->SetClear(CameraClear::Sky);
     RenderSettings::Current().skyTop = Color(0, 0, 1);
