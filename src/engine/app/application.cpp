@@ -184,7 +184,7 @@ private:
     bool m_logFailureReported = false;
     bool m_tornDown = false;
     bool m_drawEveryFrame = false;
-    bool m_shadersBuilt = false;  // the ones deferred past the first frame
+    bool m_shadersBuilt = false;                         // the ones deferred past the first frame
     std::optional<WindowPlacement> m_windowedPlacement;  // where the window goes back to from full screen
     int m_exitCode = 0;
 };
