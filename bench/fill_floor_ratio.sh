@@ -2,8 +2,8 @@
 # How far the game's frames are from the fill floor (a full-screen textured quad at the same
 # size), in one headless autoplay run that draws every frame: per phase (menu before the
 # release, mid-slope, the finish area with the crowd running) the median and 95th
-# percentile of frame over floor (each floor pass beside the frame drawn just before it), and
-# the worst frame with where it fell.
+# percentile of frame over floor (each floor pass beside the frame drawn just before it) and
+# the phase's worst frame, then the worst frame of the run with where it fell.
 #   bench/fill_floor_ratio.sh [BINARY] [LEVELS] [SEED]
 # Sizes and rasterizer threads to try: SIZES="540x960 1080x1920" THREADS="2 default".
 set -euo pipefail
@@ -69,7 +69,8 @@ for phase in ("menu", "mid-slope", "finish"):
     median = statistics.median(ms)
     p95 = ratios[min(len(ratios) - 1, int(0.95 * len(ratios)))]
     print(f"  {phase:9s}: {len(ms):5d} frames, median {median:7.2f} ms; frame / floor beside it: "
-          f"median {statistics.median(ratios):5.2f}x, p95 {p95:5.2f}x")
+          f"median {statistics.median(ratios):5.2f}x, p95 {p95:5.2f}x; worst {ms[-1]:6.1f} ms = "
+          f"{ms[-1] / floor:5.1f}x floor, {ms[-1] / median:4.1f}x the phase median")
 steady = {f: v for f, v in frames.items() if f > 1}
 worst = max(steady, key=steady.get)
 print(f"  worst frame (after the first): #{worst} in {phase_of[worst]}, {steady[worst]:.1f} ms = "
