@@ -434,10 +434,13 @@ const tests = [
       const nativeLog = path.join(kOut, 'screens', 'autoplay_native.jsonl');
       const prefs = path.join(kOut, 'screens', 'autoplay_prefs.json');
       fs.rmSync(prefs, { force: true });
+      // An AddressSanitizer build (CI's) wants its runtime first in the library list; the math
+      // library before it defines nothing that the sanitizer intercepts.
+      const asan = [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
       const run = require('child_process').spawnSync(native, ['--headless', '--autoplay', '--levels', '1',
         '--seed', '3', '--log', nativeLog, '--prefs', prefs],
-      { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: math },
-        encoding: 'utf8' });
+      { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: math,
+        ASAN_OPTIONS: asan }, encoding: 'utf8' });
       fs.rmSync(prefs, { force: true });
       if (run.status !== 0) throw new Error(`${native} exited with ${run.status}: ${run.stderr}`);
       const desktop = parseEventLog(fs.readFileSync(nativeLog, 'utf8').split('\n'));
