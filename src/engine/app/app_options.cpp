@@ -170,6 +170,11 @@ const std::vector<OptionSpec>& Specs() {
                  Fail("--frame-delta", "seconds above 0 and at most 0.1", v);
              o.frameDeltaSeconds = seconds;
          }},
+        {"--audio-capture", "FILE.wav", "with --headless: write the mix to a WAV file",
+         [](std::string_view v, AppOptions& o) {
+             if (v.empty()) Fail("--audio-capture", "a file name", v);
+             o.audioCaptureFile = std::filesystem::path(std::string(v));
+         }},
         {"--help", "", "print this text and exit", [](std::string_view, AppOptions& o) { o.help = true; }},
     };
     return specs;
@@ -215,6 +220,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     if (out.levels && !out.autoplay) throw CommandLineError("--levels: only with --autoplay");
     if (out.botSkill && !out.autoplay) throw CommandLineError("--bot-skill: only with --autoplay");
     if (out.frameDeltaSeconds && !out.headless) throw CommandLineError("--frame-delta: only with --headless");
+    // A window plays through the sound device, which the mixer does not capture.
+    if (out.audioCaptureFile && !out.headless) throw CommandLineError("--audio-capture: only with --headless");
     return out;
 }
 

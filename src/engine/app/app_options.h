@@ -50,6 +50,7 @@ struct AppOptions {
     bool watch = false;
     std::optional<std::string> botSkill;      // one of kBotSkills, with --autoplay only
     std::optional<double> frameDeltaSeconds;  // headless: game seconds per virtual frame
+    std::optional<std::filesystem::path> audioCaptureFile;  // headless: the mix, as a WAV file
 
     static constexpr const char* kBotSkills[] = {"careful", "average", "sloppy", "straight"};
     // The world clips longer frames (Clock::kMaxFrameSeconds), so a longer step would run slow.

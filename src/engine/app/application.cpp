@@ -258,6 +258,11 @@ int Application::Loop::TearDown() {
     m_uiRenderer.reset();  // its GL buffers go while the context still lives
     Keys::Instance().Reset();
     Gamepads::Instance().Close();
+    // Stopped here rather than by the shutdown, so a capture that could not be written fails the run.
+    if (m_options.audioCaptureFile && !Audio::StopCapture()) {
+        std::cerr << "snowroll: the audio capture " << m_options.audioCaptureFile->string() << " is incomplete\n";
+        code = kRunFailed;
+    }
     Audio::Shutdown();
     Device::Shutdown();
     m_panelView.reset();
@@ -339,6 +344,8 @@ void Application::Loop::BuildWorld(const std::function<void()>& registerGame) {
     Ui::Install(*m_world, m_uiRenderer);
     Tween::Install(*m_world);
     Audio::Install(*m_world, m_options.headless ? AudioOutput::Headless : AudioOutput::Automatic);
+    if (m_options.audioCaptureFile && !Audio::StartCapture(*m_options.audioCaptureFile))
+        throw std::runtime_error("cannot write the audio capture " + m_options.audioCaptureFile->string());
     SceneLoader::LoadScene(*m_world, m_options.scene);
 }
 
