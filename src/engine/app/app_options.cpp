@@ -221,7 +221,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     if (out.botSkill && !out.autoplay) throw CommandLineError("--bot-skill: only with --autoplay");
     if (out.frameDeltaSeconds && !out.headless) throw CommandLineError("--frame-delta: only with --headless");
     // A window plays through the sound device, which the mixer does not capture.
-    if (out.audioCaptureFile && !out.headless) throw CommandLineError("--audio-capture: only with --headless");
+    if (out.audioCaptureFile && !out.headless)
+        throw CommandLineError("--audio-capture: only with --headless");
     return out;
 }
 
