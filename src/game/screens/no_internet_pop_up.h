@@ -11,8 +11,9 @@
 
 class NoInternetPopUp : public ContentBase {
 public:
-    static constexpr glm::vec3 kShakePunch{5.0f, 0.0f, 0.0f};  // five units to the right
-    static constexpr float kShakeSeconds = 1.0f;
+    // 40 canvas units is about 20 px on a 540-wide screen: a shake a player sees, not a tremor.
+    static constexpr glm::vec3 kShakePunch{40.0f, 0.0f, 0.0f};
+    static constexpr float kShakeSeconds = 0.5f;
     static constexpr int kShakeVibration = 10;
 
     static void Describe(engine::Describer<NoInternetPopUp>& d) {
