@@ -32,15 +32,17 @@ PoseClip::Key ReadKey(const ObjectReader& key) {
 }
 
 PoseClip::Track ReadTrack(const nlohmann::json& t, ReadContext& ctx, const std::string& where) {
+    // Every message about a track names its part too: "/ArmL: tracks[0].keys[1].time".
+    const auto bone = t.is_object() ? t.find("bone") : t.end();
+    if (bone != t.end() && bone->is_string() && !bone->get<std::string>().empty())
+        ctx.objectPath = "/" + bone->get<std::string>();
     const ObjectReader track(t, ctx, where, {"bone", "keys"},
                              "expected an object with \"bone\" and \"keys\"");
     PoseClip::Track out;
-    const nlohmann::json& bone = track.Get("bone");
-    if (!bone.is_string() || bone.get<std::string>().empty())
-        track.Fail("bone", "expected the name of a part", bone);
-    out.bone = bone.get<std::string>();
-    // Every later message names the part too: "/ArmL: tracks[0].keys[1].time".
-    ctx.objectPath = "/" + out.bone;
+    const nlohmann::json& name = track.Get("bone");
+    if (!name.is_string() || name.get<std::string>().empty())
+        track.Fail("bone", "expected the name of a part", name);
+    out.bone = name.get<std::string>();
     const nlohmann::json& keys = track.Get("keys");
     if (!keys.is_array() || keys.empty()) track.Fail("keys", "expected a list of at least one key", keys);
     for (std::size_t k = 0; k < keys.size(); ++k) {

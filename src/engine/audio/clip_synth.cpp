@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/data/data_error.h"
+#include "engine/data/enum_names.h"
+#include "engine/data/object_reader.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -33,6 +35,7 @@ public:
     Fields(const json& object, std::string where, const std::string& file,
            std::initializer_list<const char*> allowed)
         : m_object(object), m_where(std::move(where)), m_file(file) {
+        m_ctx.file = file;
         if (!object.is_object()) Fail("", "expected an object", object);
         for (auto it = object.begin(); it != object.end(); ++it) {
             const std::string& name = it.key();
@@ -51,6 +54,17 @@ public:
         if (!it->is_number() || it->get<double>() < min || it->get<double>() > max)
             Fail(name, "expected a number from " + Text(min) + " to " + Text(max), *it);
         return it->get<double>();
+    }
+
+    // A member named by `names`, or `fallback` when absent.
+    template <class E>
+    E Choice(const char* name, E fallback, std::span<const EnumName<std::type_identity_t<E>>> names) const {
+        auto it = m_object.find(name);
+        if (it == m_object.end()) return fallback;
+        E value = fallback;
+        m_ctx.field = Place(name);
+        ReadEnum<E>(*it, value, m_ctx, names, EnumNumbers::Refused);
+        return value;
     }
 
     std::string Word(const char* name, const std::string& fallback,
@@ -74,14 +88,16 @@ public:
     const std::string& File() const { return m_file; }
 
     [[noreturn]] void Fail(const std::string& field, const std::string& expected, const json& got) const {
-        std::string place = m_where;
-        if (!field.empty()) place += (place.empty() ? "" : ".") + field;
-        std::string message = m_file + (place.empty() ? "" : ": " + place) + ": " + expected;
-        if (!got.is_null()) message += ", got " + got.dump();
-        throw DataError(message);
+        m_ctx.field = Place(field);
+        if (got.is_null()) m_ctx.Fail(expected);
+        m_ctx.Fail(expected, got);
     }
 
 private:
+    std::string Place(const std::string& field) const {
+        if (field.empty()) return m_where;
+        return m_where.empty() ? field : m_where + "." + field;
+    }
     static std::string Text(double value) {
         json j = value;
         if (value == std::floor(value) && std::fabs(value) < 1e15) j = static_cast<long long>(value);
@@ -90,6 +106,7 @@ private:
     const json& m_object;
     std::string m_where;
     const std::string& m_file;
+    mutable ReadContext m_ctx;  // says where, in the one error form of every data file
 };
 
 struct Envelope {
@@ -126,14 +143,13 @@ Envelope ReadEnvelope(const Fields& layer) {
 }
 
 enum class Wave { Sine, Triangle, Square, Saw, Warm };
+constexpr EnumName<Wave> kWaveNames[] = {
+    {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
+    {"saw", Wave::Saw},   {"warm", Wave::Warm},
+};
 
 Wave ReadWave(const Fields& f) {
-    const std::string w = f.Word("wave", "sine", {"sine", "triangle", "square", "saw", "warm"});
-    if (w == "triangle") return Wave::Triangle;
-    if (w == "square") return Wave::Square;
-    if (w == "saw") return Wave::Saw;
-    if (w == "warm") return Wave::Warm;
-    return Wave::Sine;
+    return f.Choice<Wave>("wave", Wave::Sine, kWaveNames);
 }
 
 double WaveSample(Wave wave, double phase) {  // phase in [0, 1)
@@ -168,11 +184,11 @@ public:
     template <class F>
     void Add(double startSeconds, double seconds, const std::string& where, F&& generate) {
         if (startSeconds + seconds > kMaxClipSeconds)
-            throw DataError(m_file + ": " + where + ": the clip would be longer than " +
-                            std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds");
+            Fail(where, "the clip would be longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
+                            " seconds");
         m_voiceSeconds += seconds;
         if (m_voiceSeconds > kMaxVoiceSeconds)
-            throw DataError(m_file + ": " + where + ": the layers, repeats and notes add up to more than " +
+            Fail(where, "the layers, repeats and notes add up to more than " +
                             std::to_string(static_cast<int>(kMaxVoiceSeconds)) + " seconds of sound");
         const auto first = static_cast<std::size_t>(std::llround(startSeconds * kRate));
         const auto frames = static_cast<std::size_t>(std::ceil(seconds * kRate));
@@ -182,6 +198,13 @@ public:
     std::vector<double>& Samples() { return m_samples; }
 
 private:
+    [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
+        ReadContext ctx;
+        ctx.file = m_file;
+        ctx.field = where;
+        ctx.Fail(message);
+    }
+
     const std::string& m_file;
     std::vector<double> m_samples;
     double m_voiceSeconds = 0.0;
@@ -211,6 +234,10 @@ void AddTone(Mix& mix, double start, const ToneSpec& tone, const std::string& wh
 class Filter {
 public:
     enum class Kind { None, Lowpass, Highpass, Bandpass };
+    static constexpr EnumName<Kind> kKindNames[] = {{"none", Kind::None},
+                                                    {"lowpass", Kind::Lowpass},
+                                                    {"highpass", Kind::Highpass},
+                                                    {"bandpass", Kind::Bandpass}};
     Filter(Kind kind, double q) : m_kind(kind), m_k(1.0 / q) {}
     double Process(double in, double cutoff) {
         if (m_kind == Kind::None) return in;
@@ -237,14 +264,10 @@ private:
 void AddNoise(Mix& mix, double start, const Fields& f, std::uint32_t seed, double volume,
               const Envelope& env) {
     const double gate = f.Number("duration", std::nullopt, 0.0, kMaxClipSeconds);
-    const std::string kind = f.Word("filter", "none", {"none", "lowpass", "highpass", "bandpass"});
+    const Filter::Kind filterKind = f.Choice<Filter::Kind>("filter", Filter::Kind::None, Filter::kKindNames);
     const double cutoff = f.Number("cutoff", 1000.0, 20.0, 20000.0);
     const double cutoffEnd = f.Number("cutoffEnd", cutoff, 20.0, 20000.0);
     const double q = f.Number("q", 0.707, 0.1, 20.0);
-    const Filter::Kind filterKind = kind == "lowpass"    ? Filter::Kind::Lowpass
-                                    : kind == "highpass" ? Filter::Kind::Highpass
-                                    : kind == "bandpass" ? Filter::Kind::Bandpass
-                                                         : Filter::Kind::None;
     Filter filter(filterKind, q);
     std::uint32_t state = seed * 2654435761u + 0x9e3779b9u;
     if (state == 0) state = 1;
@@ -273,9 +296,9 @@ void AddNotes(Mix& mix, double start, const Fields& f, double volume, const Enve
         const auto colon = text.find(':');
         char* end = nullptr;
         const double beats = colon == std::string::npos ? 0.0 : std::strtod(text.c_str() + colon + 1, &end);
+        const std::string field = "notes[" + std::to_string(n) + "]";
         if (colon == std::string::npos || colon == 0 || !end || *end != '\0' || !(beats > 0.0))
-            throw DataError(f.File() + ": " + where +
-                            ": expected a note such as \"C#5:1\" or a rest \"-:1\", got " + token.dump());
+            f.Fail(field, "expected a note such as \"C#5:1\" or a rest \"-:1\"", token);
         const std::string pitches = text.substr(0, colon);
         if (pitches != "-") {
             std::size_t from = 0;
@@ -286,7 +309,7 @@ void AddNotes(Mix& mix, double start, const Fields& f, double volume, const Enve
                 try {
                     frequency = ClipSynth::NoteFrequency(name);
                 } catch (const DataError& e) {
-                    throw DataError(f.File() + ": " + where + ": " + e.what() + " in " + token.dump());
+                    f.Fail(field, std::string(e.what()) + " in " + token.dump(), json());
                 }
                 ToneSpec tone{wave, frequency, frequency, beats * beatSeconds * gateFraction, volume, env};
                 AddTone(mix, start + beat * beatSeconds, tone, where);
@@ -361,7 +384,7 @@ double ClipSynth::NoteFrequency(const std::string& note) {
 
 std::shared_ptr<AudioClip> ClipSynth::FromJson(const nlohmann::json& params, const std::string& file) {
     const Fields top(params, "", file, {"version", "gain", "length", "layers"});
-    top.Number("version", 1.0, 1.0, 1.0);  // the only format so far
+    top.Number("version", 1.0, 1.0, ObjectReader::kNewestVersion);
     const double gain = top.Number("gain", 1.0, 0.0, 4.0);
     const json* layers = top.Member("layers");
     if (!layers || !layers->is_array() || layers->empty())

@@ -10,6 +10,11 @@ std::vector<std::string>& List() {
     return warnings;
 }
 
+std::string& CurrentFile() {
+    static std::string file;
+    return file;
+}
+
 bool& Echoed() {
     static bool echoed = true;
     return echoed;
@@ -20,6 +25,20 @@ bool& Echoed() {
 void DataWarnings::Report(const std::string& message) {
     if (Echoed()) std::cerr << "warning: " << message << "\n";
     List().push_back(message);
+}
+
+void DataWarnings::ReportOn(const std::string& objectPath, const std::string& field,
+                            const std::string& message) {
+    const std::string& file = CurrentFile();
+    Report((file.empty() ? "" : file + ": ") + objectPath + ": " + field + ": " + message);
+}
+
+DataWarnings::LoadingFile::LoadingFile(std::string file) : m_previous(std::move(CurrentFile())) {
+    CurrentFile() = std::move(file);
+}
+
+DataWarnings::LoadingFile::~LoadingFile() {
+    CurrentFile() = std::move(m_previous);
 }
 
 const std::vector<std::string>& DataWarnings::All() {

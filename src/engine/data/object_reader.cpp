@@ -13,7 +13,7 @@ ObjectReader::ObjectReader(const nlohmann::json& object, ReadContext& ctx, std::
         if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
         std::string list;
         for (const std::string_view name : known) list += (list.empty() ? "" : ", ") + std::string(name);
-        Fail(it.key(), "unknown field (expected one of " + list + ")");
+        Fail(it.key(), "unknown key (expected one of " + list + ")");
     }
 }
 

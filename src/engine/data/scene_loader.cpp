@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/data_warnings.h"
 #include "engine/data/object_reader.h"
 #include "engine/data/resources.h"
 
@@ -307,6 +308,7 @@ std::vector<SceneObject*> LoadRoots(World& world, const json& objects, const std
         return {};
     }
     try {
+        const DataWarnings::LoadingFile loading(file);
         world.FinishBatch(built);
     } catch (...) {
         // A hook failed: the batch is live by now, so it goes the normal way, at the end of the frame.

@@ -397,7 +397,7 @@ private:
     using Key = typename decltype(T::keyData)::value_type;
     using Value = typename decltype(T::valueData)::value_type;
 
-    // The written form {"Growth": 3, "1": 5}: a key is a value's name or its number, in file order.
+    // The written form {"Growth": 3, "1": 5}: a key is a value's name or its number.
     static void ReadKeyed(const nlohmann::json& j, T& out, ReadContext& ctx) {
         const std::string field = ctx.field;
         out.keyData.clear();
@@ -409,6 +409,8 @@ private:
             ctx.field = field + "." + it.key();
             Key key{};
             FieldTraits<Key>::Read(KeyAsJson(it.key()), key, ctx);
+            if (std::find(out.keyData.begin(), out.keyData.end(), key) != out.keyData.end())
+                ctx.Fail("the key is given twice (once by name, once by number)");
             out.keyData.push_back(key);
             FieldTraits<Value>::Read(it.value(), out.valueData[index], ctx);
         }

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "engine/data/data_error.h"
+#include "engine/data/enum_names.h"
 #include "engine/data/json_number.h"
+#include "engine/data/object_reader.h"
 #include "engine/data/resources.h"
 #include "engine/render/gl_context.h"
 
@@ -21,50 +23,53 @@ std::shared_ptr<Texture> WhiteTexture() {
     return white;
 }
 
-[[noreturn]] void Fail(const std::string& file, const std::string& key, const std::string& message) {
-    throw DataError(file + ": " + key + ": " + message);
-}
+constexpr EnumName<BlendMode> kBlendNames[] = {
+    {"opaque", BlendMode::Opaque}, {"alpha", BlendMode::Alpha}, {"additive", BlendMode::Additive}};
+constexpr EnumName<CullMode> kCullNames[] = {
+    {"back", CullMode::Back}, {"front", CullMode::Front}, {"none", CullMode::None}};
 
 // A number that a float can hold (1e39 would become infinity in the shader).
-float ReadFloat(const nlohmann::json& value, const std::string& file, const std::string& key,
-                const char* expected) {
+float ReadFloat(const nlohmann::json& value, const ReadContext& ctx, const char* expected) {
     const std::optional<float> number = RealNumber<float>(value);
-    if (!number) Fail(file, key, std::string(expected) + ", got " + value.dump());
+    if (!number) ctx.Fail(expected, value);
     return *number;
 }
 
-glm::vec4 ReadVector(const nlohmann::json& value, const std::string& file, const std::string& key) {
+glm::vec4 ReadVector(const nlohmann::json& value, const ReadContext& ctx) {
     constexpr const char* kExpected = "expected 1 to 4 numbers that a float can hold";
-    if (value.is_number()) return glm::vec4(ReadFloat(value, file, key, kExpected), 0, 0, 0);
-    if (!value.is_array() || value.empty() || value.size() > 4)
-        Fail(file, key, "expected 1 to 4 numbers, got " + value.dump());
+    if (value.is_number()) return glm::vec4(ReadFloat(value, ctx, kExpected), 0, 0, 0);
+    if (!value.is_array() || value.empty() || value.size() > 4) ctx.Fail("expected 1 to 4 numbers", value);
     glm::vec4 out(0.0f);
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) Fail(file, key, "expected 1 to 4 numbers, got " + value.dump());
-        out[static_cast<int>(i)] = ReadFloat(value[i], file, key, kExpected);
+        if (!value[i].is_number()) ctx.Fail("expected 1 to 4 numbers", value);
+        out[static_cast<int>(i)] = ReadFloat(value[i], ctx, kExpected);
     }
     return out;
 }
 
-glm::vec4 ReadColor(const nlohmann::json& value, const std::string& file, const std::string& key) {
+glm::vec4 ReadColor(const nlohmann::json& value, const ReadContext& ctx) {
     if (value.is_string()) {
         if (auto c = Color::FromHex(value.get<std::string>())) return c->ToVec4();
-        Fail(file, key, "expected \"#RRGGBB\" or \"#RRGGBBAA\", got " + value.dump());
+        ctx.Fail("expected \"#RRGGBB\" or \"#RRGGBBAA\"", value);
     }
-    if (!value.is_array() || value.size() < 3 || value.size() > 4) {
-        Fail(file, key, "expected [r, g, b(, a)] or \"#RRGGBB\", got " + value.dump());
-    }
-    glm::vec4 out = ReadVector(value, file, key);
+    if (!value.is_array() || value.size() < 3 || value.size() > 4)
+        ctx.Fail("expected [r, g, b(, a)] or \"#RRGGBB\"", value);
+    glm::vec4 out = ReadVector(value, ctx);
     if (value.size() == 3) out.w = 1.0f;
     return out;
 }
 
-const nlohmann::json& Section(const nlohmann::json& json, const char* name, const std::string& file) {
-    static const nlohmann::json empty = nlohmann::json::object();
-    if (!json.contains(name)) return empty;
-    const nlohmann::json& section = json[name];
-    if (!section.is_object()) Fail(file, name, "expected an object of name: value, got " + section.dump());
-    return section;
+// Calls `read(name, value, ctx)` for each entry of a "name: value" section, with the field
+// named "section.name".
+template <class F>
+void ForEachEntry(const ObjectReader& top, const char* section, F&& read) {
+    if (!top.Has(section)) return;
+    const nlohmann::json& entries = top.Get(section);
+    if (!entries.is_object()) top.Fail(section, "expected an object of name: value", entries);
+    for (const auto& [name, value] : entries.items()) {
+        top.Context().field = top.FieldOf(section) + "." + name;
+        read(name, value, top.Context());
+    }
 }
 
 }  // namespace
@@ -85,72 +90,54 @@ std::shared_ptr<Material> Material::Load(const std::string& relativePath) {
 }
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& json, const std::string& file) {
-    if (!json.is_object()) Fail(file, "(top)", "expected an object");
-    static const char* known[] = {"shader", "textures", "floats", "vectors",
-                                  "colors", "blend",    "cull",   "queue"};
-    for (const auto& [key, value] : json.items()) {
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-            Fail(file, key, "unknown key");
-    }
-    if (!json.contains("shader") || !json["shader"].is_string())
-        Fail(file, "shader", "expected a shader name");
+    ReadContext ctx;
+    ctx.file = file;
+    const ObjectReader top(
+        json, ctx, "",
+        {"version", "shader", "textures", "floats", "vectors", "colors", "blend", "cull", "queue"});
+    top.Version();
+    if (!top.Get("shader").is_string()) top.Fail("shader", "expected a shader name");
     std::shared_ptr<Shader> shader;
     try {
-        shader = Shader::Find(json["shader"].get<std::string>());
+        shader = Shader::Find(top.Get("shader").get<std::string>());
     } catch (const DataError& e) {
-        Fail(file, "shader", e.what());
+        top.Fail("shader", e.what());
     }
     auto material = std::make_shared<Material>(shader);
-    for (const auto& [name, value] : Section(json, "textures", file).items()) {
-        if (!value.is_string())
-            Fail(file, "textures." + name, "expected a texture path, got " + value.dump());
+    ForEachEntry(top, "textures", [&](const std::string& name, const nlohmann::json& value, ReadContext& at) {
+        if (!value.is_string()) at.Fail("expected a texture path", value);
         try {
             material->SetTexture(name, Texture::Load(value.get<std::string>()));
         } catch (const DataError& e) {
-            Fail(file, "textures." + name, e.what());
+            at.Fail(e.what());
         }
+    });
+    ForEachEntry(top, "floats", [&](const std::string& name, const nlohmann::json& value, ReadContext& at) {
+        if (!value.is_number()) at.Fail("expected a number", value);
+        material->SetFloat(name, ReadFloat(value, at, "expected a number that a float can hold"));
+    });
+    ForEachEntry(top, "vectors", [&](const std::string& name, const nlohmann::json& value, ReadContext& at) {
+        material->SetVector(name, ReadVector(value, at));
+    });
+    ForEachEntry(top, "colors", [&](const std::string& name, const nlohmann::json& value, ReadContext& at) {
+        material->SetVector(name, ReadColor(value, at));
+    });
+    if (top.Has("blend")) {
+        BlendMode blend = BlendMode::Opaque;
+        ctx.field = "blend";
+        ReadEnum<BlendMode>(top.Get("blend"), blend, ctx, kBlendNames, EnumNumbers::Refused, true);
+        material->SetBlend(blend);
     }
-    for (const auto& [name, value] : Section(json, "floats", file).items()) {
-        if (!value.is_number()) Fail(file, "floats." + name, "expected a number, got " + value.dump());
-        material->SetFloat(
-            name, ReadFloat(value, file, "floats." + name, "expected a number that a float can hold"));
+    if (top.Has("cull")) {
+        CullMode cull = CullMode::Back;
+        ctx.field = "cull";
+        ReadEnum<CullMode>(top.Get("cull"), cull, ctx, kCullNames, EnumNumbers::Refused, true);
+        material->SetCull(cull);
     }
-    for (const auto& [name, value] : Section(json, "vectors", file).items()) {
-        material->SetVector(name, ReadVector(value, file, "vectors." + name));
-    }
-    for (const auto& [name, value] : Section(json, "colors", file).items()) {
-        material->SetVector(name, ReadColor(value, file, "colors." + name));
-    }
-    if (json.contains("blend")) {
-        const std::string blend = json["blend"].is_string() ? json["blend"].get<std::string>() : "";
-        if (blend == "opaque") {
-            material->SetBlend(BlendMode::Opaque);
-        } else if (blend == "alpha") {
-            material->SetBlend(BlendMode::Alpha);
-        } else if (blend == "additive") {
-            material->SetBlend(BlendMode::Additive);
-        } else {
-            Fail(file, "blend",
-                 "expected \"opaque\", \"alpha\" or \"additive\", got " + json["blend"].dump());
-        }
-    }
-    if (json.contains("cull")) {
-        const std::string cull = json["cull"].is_string() ? json["cull"].get<std::string>() : "";
-        if (cull == "back") {
-            material->SetCull(CullMode::Back);
-        } else if (cull == "front") {
-            material->SetCull(CullMode::Front);
-        } else if (cull == "none") {
-            material->SetCull(CullMode::None);
-        } else {
-            Fail(file, "cull", "expected \"back\", \"front\" or \"none\", got " + json["cull"].dump());
-        }
-    }
-    if (json.contains("queue")) {
-        const std::optional<int> queue =
-            json["queue"].is_number_integer() ? WholeNumber<int>(json["queue"]) : std::nullopt;
-        if (!queue)
-            Fail(file, "queue", "expected a whole number that an int can hold, got " + json["queue"].dump());
+    if (top.Has("queue")) {
+        const nlohmann::json& value = top.Get("queue");
+        const std::optional<int> queue = value.is_number_integer() ? WholeNumber<int>(value) : std::nullopt;
+        if (!queue) top.Fail("queue", "expected a whole number that an int can hold", value);
         material->SetQueue(*queue);
     }
     return material;

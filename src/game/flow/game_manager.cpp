@@ -1,9 +1,8 @@
 #include "game/flow/game_manager.h"
 
-#include <iostream>
-
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/data/data_warnings.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data.h"
@@ -18,8 +17,9 @@ constexpr int kTweenCapacity = 400;
 constexpr int kSequenceCapacity = 100;
 
 void ReportMissing(const GameManager& manager, const char* controller) {
-    std::cerr << manager.Object().Path() << ": the scene has no " << controller
-              << "; its part of start-up is skipped\n";
+    engine::DataWarnings::ReportOn(
+        manager.Object().Path(), "GameManager",
+        std::string("the scene has no ") + controller + "; its part of start-up is skipped");
 }
 
 }  // namespace

@@ -302,7 +302,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadDoc{
             "DurationBeyondAFloat", "",
             R"({ "duration": 1e39, "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotation": [0,0,0] } ] } ] })",
-            "duration: expected seconds, at least the last key's time"}),
+            "duration: expected seconds, at least the last key's time"},
+        // A misspelt key stops the load, naming the place and the keys that would have been read.
+        BadDoc{
+            "ClipTopKeyMisspelt", "",
+            R"({ "lop": false, "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotation": [0,0,0] } ] } ] })",
+            "Animations/Bad.json: lop: unknown key (expected one of version, loop, duration, tracks)"},
+        BadDoc{"TrackKeyMisspelt", "", R"({ "tracks": [ { "bone": "ArmL", "kyes": [] } ] })",
+               "Animations/Bad.json: /ArmL: tracks[0].kyes: unknown key"},
+        BadDoc{"KeyFieldMisspelt", "",
+               R"({ "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotaton": [0,0,0] } ] } ] })",
+               "Animations/Bad.json: /ArmL: tracks[0].keys[0].rotaton: unknown key"},
+        BadDoc{"StateKeyMisspelt", R"({ "states": [ { "name": "A", "clip": "Test/Rest", "sped": 2 } ] })", "",
+               "Animations/Bad.json: states[0].sped: unknown key"},
+        BadDoc{
+            "ConditionKeyMisspelt",
+            R"({ "parameters": [ { "name": "IsDrag" } ], "states": [ { "name": "A", "clip": "Test/Rest" } ],
+                    "transitions": [ { "from": "*", "to": "A", "conditions": [ { "parameter": "IsDrag", "equal": true } ] } ] })",
+            "", "Animations/Bad.json: transitions[0].conditions[0].equal: unknown key"},
+        BadDoc{"ControllerTopKeyMisspelt",
+               R"({ "defaultStat": "A", "states": [ { "name": "A", "clip": "Test/Rest" } ] })", "",
+               "Animations/Bad.json: defaultStat: unknown key"},
+        BadDoc{
+            "ClipFromTheFuture", "",
+            R"({ "version": 2, "tracks": [ { "bone": "ArmL", "keys": [ { "time": 0, "rotation": [0,0,0] } ] } ] })",
+            "Animations/Bad.json: version: expected a format version from 1 to 1"},
+        BadDoc{"ControllerFromTheFuture",
+               R"({ "version": 2, "states": [ { "name": "A", "clip": "Test/Rest" } ] })", "",
+               "Animations/Bad.json: version: expected a format version from 1 to 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

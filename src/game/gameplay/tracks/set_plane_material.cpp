@@ -2,6 +2,5 @@
 
 void SetPlaneMaterial::OnCreated() {
     _meshRenderer = Get<engine::MeshInstance>();
-    Adopt(_meshRenderer.Get(),
-          "SetPlaneMaterial: needs a MeshInstance with a material on the same object; skipped");
+    Adopt(_meshRenderer.Get(), "needs a MeshInstance with a material on the same object; skipped");
 }

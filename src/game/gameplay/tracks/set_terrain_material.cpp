@@ -2,5 +2,5 @@
 
 void SetTerrainMaterial::OnCreated() {
     _terrain = Get<engine::Terrain>();
-    Adopt(_terrain.Get(), "SetTerrainMaterial: needs a Terrain with a material on the same object; skipped");
+    Adopt(_terrain.Get(), "needs a Terrain with a material on the same object; skipped");
 }

@@ -1,10 +1,10 @@
 #include "game/gameplay/tracks/track_ground.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/data/data_warnings.h"
 #include "engine/data/event_log.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/tracks/snow_tracks.h"
@@ -27,7 +27,8 @@ float Cross(glm::vec2 a, glm::vec2 b) {
 void TrackGround::Adopt(engine::Renderable* renderer, const std::string& problem) {
     if (!renderer || !renderer->GetMaterial()) {
         // A scene fault, not a reason to stop the level: say so and leave the piece as it is.
-        std::fprintf(stderr, "%s: %s\n", Object().Path().c_str(), problem.c_str());
+        engine::DataWarnings::ReportOn(Object().Path(), TypeName().empty() ? "TrackGround" : TypeName(),
+                                       problem);
         return;
     }
     _material = std::make_shared<engine::Material>(*renderer->GetMaterial());

@@ -1,8 +1,7 @@
 #include "game/gameplay/tracks/track_skin_behaviour.h"
 
-#include <cstdio>
-
 #include "engine/core/scene_object.h"
+#include "engine/data/data_warnings.h"
 #include "engine/render/material.h"
 #include "game/core/game_data.h"
 #include "game/screens/skin_button_behaviour.h"
@@ -11,8 +10,8 @@ void TrackSkinBehaviour::OnCreated() {
     _terrain = Get<engine::Terrain>();
     if (!_terrain) {
         // A scene fault, not a reason to stop the level: say so and leave the piece as it is.
-        std::fprintf(stderr, "%s: TrackSkinBehaviour: needs a Terrain on the same object; skipped\n",
-                     Object().Path().c_str());
+        engine::DataWarnings::ReportOn(Object().Path(), "TrackSkinBehaviour",
+                                       "needs a Terrain on the same object; skipped");
         return;
     }
     // Skins tile many times across a piece: mipmaps keep the far ground from shimmering.
