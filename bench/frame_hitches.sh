@@ -32,7 +32,10 @@ frames = {}
 for line in open(times):
     index, ms = line.split()
     frames[int(index)] = float(ms)
-marks = sorted((e["frame"], e["event"]) for e in events if "frame" in e and e.get("event") not in ("pointer",))
+# Landmarks only: the bot's strokes, sounds and per-frame records say nothing about a hitch.
+noise = ("autoplay_", "sound_", "pointer", "tutorial_")
+marks = sorted((e["frame"], e["event"]) for e in events
+               if "frame" in e and e.get("event") != "ball" and not e.get("event", "").startswith(noise))
 mark_frames = [f for f, _ in marks]
 def where(frame):
     i = bisect.bisect_right(mark_frames, frame) - 1

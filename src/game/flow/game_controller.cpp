@@ -1,6 +1,7 @@
 #include "game/flow/game_controller.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -124,22 +125,28 @@ engine::Routine GameController::BuildBehindTheFade() {
     if (CanvasController* canvas = CanvasController::Instance()) canvas->OpenPanel(PanelType::Start);
 }
 
-// One file a frame while the fade covers the screen, so the build finds its templates parsed and
-// its materials and textures loaded instead of reading them all in its own frame.
+// A few milliseconds of loading a frame while the fade covers the screen, so the build finds its
+// templates parsed and its materials and textures loaded instead of reading them all in its own frame.
 engine::Routine GameController::PreloadLevel(std::string levelPath) {
     LevelFileWalk walk(levelPath);
     while (!walk.Done()) {
-        const std::string file = walk.Step();
-        try {
-            if (file.starts_with("Materials/") && file.ends_with(".json")) {
-                engine::Material::Load(file.substr(0, file.size() - 5));
-            } else if (file.ends_with(".png") || file.ends_with(".jpg")) {
-                engine::Texture::Load(file);
-            }
-        } catch (const std::exception&) {
-            // The build reports the file by object and field; loading it early changes nothing.
+        const auto frameStart = std::chrono::steady_clock::now();
+        while (!walk.Done() && std::chrono::steady_clock::now() - frameStart < kPreloadPerFrame) {
+            PreloadFile(walk.Step());
         }
         co_await engine::NextFrame();
+    }
+}
+
+void GameController::PreloadFile(const std::string& file) {
+    try {
+        if (file.starts_with("Materials/") && file.ends_with(".json")) {
+            engine::Material::Load(file.substr(0, file.size() - 5));
+        } else if (file.ends_with(".png") || file.ends_with(".jpg")) {
+            engine::Texture::Load(file);
+        }
+    } catch (const std::exception&) {
+        // The build reports the file by object and field; loading it early changes nothing.
     }
 }
 

@@ -7,6 +7,7 @@
 // unusable (the next one is tried; with none left the reason is kept for the start screen).
 // Under --watch it also rebuilds the level in place when a file its build read changes on disk,
 // and keeps the last good level (showing the error) when the changed files do not build.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,11 @@ private:
     void TearDownLevel();
     // Next frame: builds the level and opens the start panel.
     engine::Routine BuildBehindTheFade();
-    // Loads the files the level at `levelPath` reads, one a frame, into the resource cache.
+    // Loads the files the level at `levelPath` reads into the resource cache, kPreloadPerFrame of
+    // real time a frame.
     engine::Routine PreloadLevel(std::string levelPath);
+    static void PreloadFile(const std::string& file);  // a material or texture; other files are parsed
+    static constexpr std::chrono::milliseconds kPreloadPerFrame{6};
     // Instantiates "Levels/Level_<name>"; nullptr, with the reason on stderr and in
     // `failure`, when it cannot.
     LevelBase* BuildLevel(const std::string& name, BuildFailure& failure);
