@@ -15,6 +15,9 @@ uniform float u_shadowStrength;
 
 // 1 in full light, less under a caster that stands between the point and the sun.
 float BlobShadow(vec3 p) {
+#ifdef NO_BLOB_SHADOWS
+    return 1.0;  // the renderer's choice for a draw that no caster reaches
+#else
     vec3 toLight = -u_lightDir;
     float shade = 1.0;
     // Bounded by the count, not by 8: a constant bound lets the compiler unroll all eight, and a
@@ -31,6 +34,7 @@ float BlobShadow(vec3 p) {
         shade *= 1.0 - u_shadowStrength * core * fade;
     }
     return shade;
+#endif
 }
 
 // Rolls bright values off smoothly so sunlit snow reads white yet keeps its shading.

@@ -212,6 +212,7 @@ void AppendInstance(const DrawItem& item, std::vector<float>& out) {
 // other) goes in one instanced call, shaded by every caster that reaches any of them.
 void DrawItems(const std::vector<DrawItem>& items, ProgramState& programs, bool instanced) {
     const Material* bound = nullptr;
+    const Shader* boundShader = nullptr;
     const std::vector<glm::vec4>& frameCasters = programs.Frame().casters;
     std::vector<glm::vec4> casters;
     std::vector<float> instances;
@@ -222,16 +223,6 @@ void DrawItems(const std::vector<DrawItem>& items, ProgramState& programs, bool 
             while (end < items.size() && items[end].mesh == item.mesh && items[end].material == item.material)
                 ++end;
         }
-        const Shader& shader = *item.material->GetShader();
-        if (Shader::BuildsDeferred() && !shader.IsBuilt()) {  // under the start overlay; built after it
-            first = end;
-            continue;
-        }
-        if (item.material != bound) {
-            item.material->Apply();
-            programs.Prepare(shader);
-            bound = item.material;
-        }
         casters.clear();
         for (const glm::vec4& caster : frameCasters) {
             for (std::size_t k = first; k < end; ++k) {
@@ -241,6 +232,24 @@ void DrawItems(const std::vector<DrawItem>& items, ProgramState& programs, bool 
                     break;
                 }
             }
+        }
+        const std::shared_ptr<Shader>& full = item.material->GetShader();
+        const Shader& shader = casters.empty() ? *full->WithoutShadows() : *full;
+        if (Shader::BuildsDeferred() && !shader.IsBuilt()) {  // under the start overlay; built after it
+            first = end;
+            continue;
+        }
+        if (item.material != bound || &shader != boundShader) {
+            if (&shader == full.get()) {
+                item.material->Apply();
+            } else {
+                Material twin(*item.material);  // the same properties on the shadow-free program
+                twin.SetShader(full->WithoutShadows());
+                twin.Apply();
+            }
+            programs.Prepare(shader);
+            bound = item.material;
+            boundShader = &shader;
         }
         programs.SetCasters(shader, casters);
         if (end - first == 1) {

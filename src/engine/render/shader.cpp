@@ -163,8 +163,25 @@ int Shader::LoadAll() {
         if (std::filesystem::exists(vertex.replace_extension(".vert"))) names.push_back(path.stem().string());
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) Find(name)->Program();
+    for (const std::string& name : names) {
+        const std::shared_ptr<Shader> shader = Find(name);
+        shader->Program();
+        shader->WithoutShadows()->Program();
+    }
     return static_cast<int>(names.size());
+}
+
+const std::shared_ptr<Shader>& Shader::WithoutShadows() const {
+    if (m_withoutShadows) return m_withoutShadows;
+    if (m_fragment.source.find("u_shadowCasters") == std::string::npos) {
+        // No caster loop to drop: the shader stands for itself (a pointer that owns nothing).
+        m_withoutShadows = std::shared_ptr<Shader>(std::shared_ptr<Shader>{}, const_cast<Shader*>(this));
+        return m_withoutShadows;
+    }
+    Stage fragment = m_fragment;
+    fragment.source = "#define NO_BLOB_SHADOWS 1\n" + fragment.source;
+    m_withoutShadows = std::make_shared<Shader>(m_name + " (no shadows)", m_vertex, fragment);
+    return m_withoutShadows;
 }
 
 bool Shader::IsBuilt() const {

@@ -62,6 +62,11 @@ public:
     // (a level's lava, water, sky) stops a frame to compile; returns how many it loaded.
     static int LoadAll();
 
+    // The same program with BlobShadow in Lighting.glsl compiled out (NO_BLOB_SHADOWS), for
+    // draws no caster reaches: a software rasterizer pays for the caster loop on every pixel
+    // even when it runs no turn. This shader itself when it has no blob shadows; made once.
+    const std::shared_ptr<Shader>& WithoutShadows() const;
+
     const std::string& Name() const { return m_name; }
     bool IsBuilt() const;    // linked in the current context
     GLuint Program() const;  // builds the program if it was deferred
@@ -95,6 +100,7 @@ private:
     mutable std::unordered_map<std::string, GLint> m_locations;
     mutable std::vector<SamplerUniform> m_samplers;
     mutable std::vector<ValueUniform> m_values;
+    mutable std::shared_ptr<Shader> m_withoutShadows;
 };
 
 }  // namespace engine

@@ -64,6 +64,21 @@ TEST(Shader, UniformLookupAndSamplers) {
     EXPECT_EQ(shader.Samplers()[0].name, "_MainTex");
 }
 
+// Draws that no blob-shadow caster reaches use a twin program without the caster loop; a
+// shader without that loop stands for itself.
+TEST(Shader, WithoutShadowsDropsTheCasterLoopOnlyWhereThereIsOne) {
+    test::RequireGl();
+    const std::shared_ptr<Shader> lit = Shader::Find("Lit");
+    const std::shared_ptr<Shader>& twin = lit->WithoutShadows();
+    ASSERT_NE(twin.get(), lit.get());
+    EXPECT_TRUE(lit->Has("u_shadowCasters"));
+    EXPECT_FALSE(twin->Has("u_shadowCasters"));
+    EXPECT_TRUE(twin->Has("u_lightDir"));                // everything else is still lit the same way
+    EXPECT_EQ(lit->WithoutShadows().get(), twin.get());  // made once
+    const std::shared_ptr<Shader> blit = Shader::Find("Blit");
+    EXPECT_EQ(blit->WithoutShadows().get(), blit.get());
+}
+
 TEST(Texture, PixelsRoundTrip) {
     test::RequireGl();
     const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0,  255, 0,  10, 20, 30, 40,
