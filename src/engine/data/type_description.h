@@ -3,19 +3,19 @@
 // static `Describe(Describer<T>&)`, under the names the data files use; the one
 // description serves scene loading, template instances and overrides.
 //
-//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels",
-//   &GameController::_levels); }
+//   static void Describe(engine::Describer<GameController>& d) { d.Field("_levels", &GameController::_levels); }
 #include <algorithm>
 #include <functional>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
@@ -97,7 +97,8 @@ public:
     explicit Describer(TypeDescription& description) : m_description(description) {}
 
     template <class F, class C>
-    requires std::is_base_of_v<C, T> Describer& Field(std::string name, F C::*member) {
+        requires std::is_base_of_v<C, T>
+    Describer& Field(std::string name, F C::*member) {
         m_description.fields.push_back(
             {std::move(name), [member](void* object, const nlohmann::json& value, ReadContext& ctx) {
                  T* self = static_cast<T*>(object);
@@ -109,9 +110,8 @@ public:
     // A number field that only takes values from `min` to `max`: for counts and sizes that
     // drive allocations or loops, where a typo must fail instead of hanging the game.
     template <class F, class C>
-    requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F> Describer& FieldWithin(std::string name,
-                                                                                       F C::*member, F min,
-                                                                                       F max) {
+        requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F>
+    Describer& FieldWithin(std::string name, F C::*member, F min, F max) {
         m_description.fields.push_back(
             {std::move(name),
              [member, min, max](void* object, const nlohmann::json& value, ReadContext& ctx) {
@@ -139,7 +139,8 @@ public:
 
     // Includes the fields of a described base class.
     template <class B>
-    requires std::is_base_of_v<B, T> Describer& Base() {
+        requires std::is_base_of_v<B, T>
+    Describer& Base() {
         TypeDescription inner;
         Describer<B> d(inner);
         B::Describe(d);
@@ -165,9 +166,7 @@ private:
 };
 
 template <class T>
-concept Described = requires(Describer<T>& d) {
-    T::Describe(d);
-};
+concept Described = requires(Describer<T>& d) { T::Describe(d); };
 
 // Reads every member of a JSON object into a described record; unknown names fail.
 void ReadDescribed(const TypeDescription& description, void* object, const nlohmann::json& value,
@@ -347,7 +346,7 @@ struct FieldTraits<Ref<T>> {
 
 // Records with their own Describe (nested data such as a pool entry).
 template <class T>
-requires Described<T>
+    requires Described<T>
 struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         ReadDescribed(DescriptionOf<T>(), &out, j, ctx);
@@ -368,7 +367,8 @@ concept SerializedMap = requires(T& t) {
 };
 
 template <class T>
-requires SerializedMap<T> &&(!Described<T>)struct FieldTraits<T> {
+    requires SerializedMap<T> && (!Described<T>)
+struct FieldTraits<T> {
     static void Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         if (j.is_object() && !j.contains("keyData") && !j.contains("valueData")) {
             ReadKeyed(j, out, ctx);
