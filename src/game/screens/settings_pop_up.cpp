@@ -1,6 +1,11 @@
 #include "game/screens/settings_pop_up.h"
 
+#include <iostream>
+
 #include "engine/core/scene_object.h"
+#include "engine/data/data_error.h"
+#include "engine/data/event_log.h"
+#include "engine/data/resources.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
@@ -10,6 +15,11 @@
 
 void SettingsPopUp::Describe(engine::Describer<SettingsPopUp>& d) {
     d.Field("_privacyPolicyLink", &SettingsPopUp::_privacyPolicyLink)
+        .Field("_privacyPolicyFile", &SettingsPopUp::_privacyPolicyFile)
+        .Field("_privacyPage", &SettingsPopUp::_privacyPage)
+        .Field("_privacyText", &SettingsPopUp::_privacyText)
+        .Field("_privacyStatus", &SettingsPopUp::_privacyStatus)
+        .Field("_privacyBackButton", &SettingsPopUp::_privacyBackButton)
         .Field("_soundButton", &SettingsPopUp::_soundButton)
         .Field("_musicButton", &SettingsPopUp::_musicButton)
         .Field("_hapticButton", &SettingsPopUp::_hapticButton)
@@ -18,18 +28,56 @@ void SettingsPopUp::Describe(engine::Describer<SettingsPopUp>& d) {
 }
 
 void SettingsPopUp::Open() {
+    ShowPrivacyPage(false);
     AdjustButtons();
     ToggleListeners(true);
     ContentBase::Open();
 }
 
 void SettingsPopUp::Close() {
+    ShowPrivacyPage(false);
     ToggleListeners(false);
     ContentBase::Close();
 }
 
+// The policy is shown from the game's own files, so it reads the same offline; a link that
+// would not open used to leave the player looking at an unchanged screen.
 void SettingsPopUp::PressPrivacyPolicy() {
-    engine::Device::OpenUrl(_privacyPolicyLink);
+    if (_privacyText) _privacyText->SetText(PolicyText());
+    ShowPrivacyPage(true);
+    if (engine::Device::OpenUrl(_privacyPolicyLink)) {
+        SetPrivacyStatus("The online copy opened in your browser.");
+    } else {
+        SetPrivacyStatus("This device could not open the online copy (" + _privacyPolicyLink +
+                         "). The whole policy is on this page.");
+    }
+    engine::EventLog::Write("privacy_shown", {{"status", PrivacyStatus()}});
+}
+
+void SettingsPopUp::PressPrivacyBack() {
+    ShowPrivacyPage(false);
+}
+
+std::string SettingsPopUp::PolicyText() const {
+    try {
+        return engine::Resources::ReadText(_privacyPolicyFile);
+    } catch (const engine::DataError& error) {
+        std::cerr << Object().Path() << ": SettingsPopUp._privacyPolicyFile: " << error.what() << "\n";
+        return "The privacy policy (" + _privacyPolicyFile + ") could not be read.";
+    }
+}
+
+void SettingsPopUp::ShowPrivacyPage(bool show) {
+    if (_privacyPage) _privacyPage->SetActive(show);
+    if (!show) SetPrivacyStatus("");
+}
+
+void SettingsPopUp::SetPrivacyStatus(const std::string& text) {
+    if (_privacyStatus) _privacyStatus->SetText(text);
+}
+
+std::string SettingsPopUp::PrivacyStatus() const {
+    return IsShowingPrivacyPage() && _privacyStatus ? _privacyStatus->Text() : std::string();
 }
 
 void SettingsPopUp::PressCloseButton() {
@@ -47,7 +95,8 @@ void SettingsPopUp::AdjustButtons() {
 }
 
 void SettingsPopUp::ToggleListeners(bool state) {
-    engine::Button* buttons[] = {_soundButton.Get(), _musicButton.Get(), _hapticButton.Get()};
+    engine::Button* buttons[] = {_soundButton.Get(), _musicButton.Get(), _hapticButton.Get(),
+                                 _privacyBackButton.Get()};
     if (!state) {
         for (engine::Button* button : buttons) {
             if (button) button->ClearListeners();
@@ -64,6 +113,7 @@ void SettingsPopUp::ToggleListeners(bool state) {
     listen(buttons[0], &SettingsPopUp::OnSoundValueChanged);
     listen(buttons[1], &SettingsPopUp::OnMusicValueChanged);
     listen(buttons[2], &SettingsPopUp::OnHapticValueChanged);
+    listen(buttons[3], &SettingsPopUp::PressPrivacyBack);
 }
 
 void SettingsPopUp::OnSoundValueChanged() {
