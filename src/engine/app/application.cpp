@@ -185,6 +185,7 @@ private:
     bool m_tornDown = false;
     bool m_drawEveryFrame = false;
     bool m_shadersBuilt = false;                         // the ones deferred past the first frame
+    bool m_shadersWarming = false;                       // building every shader file, one a frame
     std::optional<WindowPlacement> m_windowedPlacement;  // where the window goes back to from full screen
     int m_exitCode = 0;
 };
@@ -375,7 +376,11 @@ bool Application::Loop::StepFrame() {
     }
     TakeScreenshots();
     if (drawn) m_gl->SwapBuffers();
-    if (!m_shadersBuilt) BuildDeferredShaders();
+    if (!m_shadersBuilt) {
+        BuildDeferredShaders();
+    } else if (m_shadersWarming) {
+        m_shadersWarming = Shader::LoadNextFile();  // one shader file a frame while the start fades
+    }
     CheckEventLog();
     if (g_quitRequested) m_quit = true;  // game code asked during the frame: this one was the last
     if (m_options.maxFrames && m_world->GetClock().FrameCount() >= *m_options.maxFrames) m_quit = true;
@@ -624,13 +629,13 @@ float Application::Loop::NextFrameSeconds() {
                                        : kVirtualFrameSeconds;
 }
 
-// Behind the start overlay: the scene's shaders, and where frames are drawn every shader file,
-// so that no later frame stops to compile one on its first use.
+// Behind the start overlay: the scene's shaders now, and where frames are drawn every shader
+// file over the next frames, so that no later frame stops to compile one on its first use.
 void Application::Loop::BuildDeferredShaders() {
     m_shadersBuilt = true;
     Shader::SetBuildsDeferred(false);
     Shader::BuildDeferred();
-    if (!m_options.headless || m_drawEveryFrame) Shader::LoadAll();
+    m_shadersWarming = !m_options.headless || m_drawEveryFrame;
 }
 
 // A window shows every frame; headless, only the frames a screenshot is taken of are drawn,

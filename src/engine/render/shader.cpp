@@ -152,10 +152,13 @@ int Shader::BuildDeferred() {
     return built;
 }
 
-int Shader::LoadAll() {
+namespace {
+
+// Names of the vertex/fragment pairs under Shaders/, sorted.
+std::vector<std::string> ShaderFileNames() {
     const std::filesystem::path folder = Resources::Resolve("Shaders");
-    if (!std::filesystem::is_directory(folder)) return 0;
     std::vector<std::string> names;
+    if (!std::filesystem::is_directory(folder)) return names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::filesystem::path& path = entry.path();
         if (path.extension() != ".frag") continue;
@@ -163,12 +166,29 @@ int Shader::LoadAll() {
         if (std::filesystem::exists(vertex.replace_extension(".vert"))) names.push_back(path.stem().string());
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const std::shared_ptr<Shader> shader = Find(name);
-        shader->Program();
-        shader->WithoutShadows()->Program();
-    }
+    return names;
+}
+
+void BuildWithTwin(const std::string& name) {
+    const std::shared_ptr<Shader> shader = Shader::Find(name);
+    shader->Program();
+    shader->WithoutShadows()->Program();
+}
+
+}  // namespace
+
+int Shader::LoadAll() {
+    const std::vector<std::string> names = ShaderFileNames();
+    for (const std::string& name : names) BuildWithTwin(name);
     return static_cast<int>(names.size());
+}
+
+bool Shader::LoadNextFile() {
+    static std::vector<std::string> names = ShaderFileNames();
+    static std::size_t next = 0;
+    if (next >= names.size()) return false;
+    BuildWithTwin(names[next++]);
+    return next < names.size();
 }
 
 const std::shared_ptr<Shader>& Shader::WithoutShadows() const {

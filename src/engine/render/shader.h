@@ -61,6 +61,9 @@ public:
     // Loads and builds every vertex/fragment pair under Shaders/, so no later first draw
     // (a level's lava, water, sky) stops a frame to compile; returns how many it loaded.
     static int LoadAll();
+    // LoadAll a pair at a time, one call a frame during the start fade: builds the next pair
+    // in name order and returns false once every pair is built.
+    static bool LoadNextFile();
 
     // The same program with BlobShadow in Lighting.glsl compiled out (NO_BLOB_SHADOWS), for
     // draws no caster reaches: a software rasterizer pays for the caster loop on every pixel

@@ -71,5 +71,25 @@ TEST_F(DeferredShaderTest, LoadAllBuildsEveryPairOfTheShadersFolder) {
     EXPECT_EQ(loaded, pairs);
 }
 
+// The start fade builds one pair a frame: the calls end once every pair is built, each once.
+TEST_F(DeferredShaderTest, LoadNextFileBuildsAPairACallUntilAllAreBuilt) {
+    Shader::SetBuildsDeferred(false);
+    int calls = 1;
+    while (Shader::LoadNextFile()) ++calls;
+    EXPECT_FALSE(Shader::LoadNextFile());
+    int pairs = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Shaders")) {
+        std::filesystem::path vertex = entry.path();
+        if (entry.path().extension() != ".frag" ||
+            !std::filesystem::exists(vertex.replace_extension(".vert")))
+            continue;
+        ++pairs;
+        const std::shared_ptr<Shader> shader = Shader::Find(entry.path().stem().string());
+        EXPECT_TRUE(shader->IsBuilt() && shader->WithoutShadows()->IsBuilt()) << entry.path();
+    }
+    EXPECT_EQ(calls, pairs);
+}
+
 }  // namespace
 }  // namespace engine
