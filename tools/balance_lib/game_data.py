@@ -91,3 +91,15 @@ def economy(path):
         skin_initial=field("_skinInitialPrice"),
         skin_increase=field("_increaseSkinPrice"),
     )
+
+
+UPGRADE_KEYS = {"Growth": "SnowballGrowthRateUpgradeLevel", "Durability": "SnowballDurabilityUpgradeLevel",
+                "Income": "IncomeUpgradeLevel"}
+
+
+def upgrade_max_levels(path):
+    """The highest level of each upgrade (GameConfig._upgrade1MaxLevel to _upgrade3MaxLevel)."""
+    scene = load_scene(path)
+    comp, obj_path = _component(scene, path, "GameConfig")
+    fields = {"Growth": "_upgrade1MaxLevel", "Durability": "_upgrade2MaxLevel", "Income": "_upgrade3MaxLevel"}
+    return {name: _int_field(path, obj_path, comp, "GameConfig", field) for name, field in fields.items()}

@@ -17,6 +17,7 @@ class RunResult:
     detail: str = ""            # why a run is not a win or a loss
     run_seconds: float = None   # game seconds from the release to the level's end
     final_scale: float = None
+    crowd_scale: float = None   # the ball's size as it entered the finish area, when it did
     hazard_hits: int = 0        # hazard zones the ball entered
     wall_seconds: float = 0.0
     samples: list = field(default_factory=list)     # (metres down the run, ball scale)
@@ -69,6 +70,9 @@ def analyse(result, records):
         else:
             result.outcome = "unfinished"
             result.detail = "the log has no level_completed record"
+    game_end = next((r for r in records if r.get("event") == "game_end_started"), None)
+    if game_end is not None and "scale" in game_end:
+        result.crowd_scale = game_end["scale"]
     if released is None:
         return result
     t0 = released["t"]

@@ -24,11 +24,15 @@ class PlannedRun:
     level: int        # 1-based position in the playing order
     level_name: str
     seed: int
+    upgrades: tuple = ()  # (prefs key, stored level) pairs the player has bought up to
 
 
-def write_prefs(path, level):
-    """A fresh player's prefs standing at `level`, in the game's prefs format."""
-    Path(path).write_text(json.dumps({"floats": {}, "ints": {"Level": level}, "strings": {}, "version": 1},
+def write_prefs(path, level, upgrades=()):
+    """A fresh player's prefs standing at `level`, in the game's prefs format, with the stored
+    upgrade levels of `upgrades` ((prefs key, level) pairs)."""
+    ints = {"Level": level}
+    ints.update(dict(upgrades))
+    Path(path).write_text(json.dumps({"floats": {}, "ints": ints, "strings": {}, "version": 1},
                                      indent=2, sort_keys=True) + "\n")
 
 
@@ -80,7 +84,7 @@ def run_one(game, plan, timeout_seconds, max_frames, keep_dir=None):
     try:
         prefs = work / "prefs.json"
         log = work / "events.jsonl"
-        write_prefs(prefs, plan.level)
+        write_prefs(prefs, plan.level, plan.upgrades)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         result = run_log.RunResult(plan.skill, plan.level, plan.level_name, plan.seed, "pending")
         started = time.monotonic()

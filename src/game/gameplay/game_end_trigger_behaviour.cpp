@@ -19,6 +19,7 @@ void GameEndTriggerBehaviour::OnTriggerEntered(engine::Collider& other) {
     if (ball->HasLost() || (_gameEndController && _gameEndController->IsLevelOver())) return;
     ball->IsGameEndStarted = true;
     _isTriggered = true;
-    engine::EventLog::Write("game_end_started");
+    // The size the ball brings to the crowd: what a balancing report sets beside the upgrades.
+    engine::EventLog::Write("game_end_started", {{"scale", other.Object().GetTransform().LocalScale().x}});
     if (_gameEndController) _gameEndController->StartRunning();
 }

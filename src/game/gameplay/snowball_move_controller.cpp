@@ -136,7 +136,7 @@ void SnowballMoveController::OnDragEnd(const engine::PointerEventData& /*eventDa
 
 void SnowballMoveController::OnGrowthUpgradeOccured() {
     if (SnowballScaleController* scale = Get<SnowballScaleController>()) {
-        scale->GrowthAmount += SnowballScaleController::kGrowthPerUpgradeLevel;
+        scale->GrowthAmount += scale->GrowthPerUpgradeLevel();
     }
 }
 

@@ -34,7 +34,7 @@ public:
     void OnScaledDragging(glm::vec2 v);
     void OnDragEnd(const engine::PointerEventData& eventData);  // ends the current steering stroke
     void OnPointerUp();                 // a tap: starts the run as a first drag does, once per ball
-    void OnGrowthUpgradeOccured();      // GrowthAmount += 0.01
+    void OnGrowthUpgradeOccured();      // GrowthAmount += the scale controller's growth per level
     void OnDurabilityUpgradeOccured();  // mass += 0.1 and less loss in hazards, never slower
     void OnIncomeUpgradeOccured();      // nothing on the ball
 

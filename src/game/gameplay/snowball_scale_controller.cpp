@@ -17,6 +17,7 @@ void SnowballScaleController::Describe(engine::Describer<SnowballScaleController
         .Field("GrowthAmount", &SnowballScaleController::GrowthAmount)
         .Field("_cameraDistanceRate", &SnowballScaleController::_cameraDistanceRate)
         .Field("_hazardLossCutPerLevel", &SnowballScaleController::_hazardLossCutPerLevel)
+        .Field("_growthPerUpgradeLevel", &SnowballScaleController::_growthPerUpgradeLevel)
         .Field("_snowballSnowEffect", &SnowballScaleController::_snowballSnowEffect)
         .Field("_snowballWaterEffect", &SnowballScaleController::_snowballWaterEffect);
 }
@@ -29,7 +30,13 @@ void SnowballScaleController::OnCreated() {
     _rigidbody = Get<engine::RigidBody>();
     _startScale = GetTransform().LocalScale().x;
     // Held to the configured range: a damaged stored level must not make a ball that never stops.
-    GrowthAmount += kGrowthPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Growth() - 1);
+    if (!(_growthPerUpgradeLevel >= 0.0f)) {
+        std::cerr << Object().Path()
+                  << ": SnowballScaleController._growthPerUpgradeLevel: expected 0 or more, got "
+                  << _growthPerUpgradeLevel << "; each level adds " << kGrowthPerUpgradeLevel << "\n";
+        _growthPerUpgradeLevel = kGrowthPerUpgradeLevel;
+    }
+    GrowthAmount += _growthPerUpgradeLevel * static_cast<float>(StoredUpgradeLevels::Growth() - 1);
     _durabilityLevelsAbove1 = StoredUpgradeLevels::Durability() - 1;
     MassBonus += kMassPerUpgradeLevel * static_cast<float>(_durabilityLevelsAbove1);
     if (!(_hazardLossCutPerLevel >= 0.0f && _hazardLossCutPerLevel < 1.0f)) {

@@ -46,8 +46,10 @@ public:
     float CameraDistanceFactor(float scaleX) const;
     static constexpr float kMinCameraDistanceFactor = 0.25f;  // keeps the camera out of the ball
 
-    static constexpr float kGrowthPerUpgradeLevel = 0.01f;  // GrowthAmount per bought growth level
-    static constexpr float kMassPerUpgradeLevel = 0.1f;     // MassBonus per bought durability level
+    static constexpr float kGrowthPerUpgradeLevel = 0.01f;  // GrowthAmount per growth level, unless set
+    // GrowthAmount each growth level above the first adds: the scene's value, else kGrowthPerUpgradeLevel.
+    float GrowthPerUpgradeLevel() const { return _growthPerUpgradeLevel; }
+    static constexpr float kMassPerUpgradeLevel = 0.1f;  // MassBonus per bought durability level
 
 protected:
     void OnCreated() override;
@@ -60,6 +62,7 @@ private:
     // distance; it comes back in the same way as the ball shrinks.
     int _cameraDistanceRate = 100;
     float _hazardLossCutPerLevel = 0.0f;  // share of the hazard loss each durability level removes
+    float _growthPerUpgradeLevel = kGrowthPerUpgradeLevel;
     int _durabilityLevelsAbove1 = 0;
     float _startScale = 1.0f;
     glm::vec3 _startCameraOffset{0.0f};               // the offset the level set, taken at the first framing

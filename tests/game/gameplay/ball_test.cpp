@@ -419,4 +419,37 @@ TEST_F(DurabilityTest, AHazardLossCutOutsideZeroToOneIsReportedAndIgnored) {
     }
 }
 
+// Growth per level is the ball's to set: at the first level nothing, then that much for
+// every level stored or bought; a ball that sets none keeps the old hundredth.
+TEST_F(DurabilityTest, EachGrowthLevelAddsTheGrowthPerLevelTheBallSets) {
+    struct Case {
+        int storedLevel;
+        std::string perLevelField;
+        float perLevel;
+    };
+    const Case cases[] = {{1, R"(, "_growthPerUpgradeLevel": 0.05)", 0.05f},
+                          {5, R"(, "_growthPerUpgradeLevel": 0.05)", 0.05f},
+                          {5, "", SnowballScaleController::kGrowthPerUpgradeLevel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedLevel) + c.perLevelField);
+        GameData::SetSnowballGrowthRateUpgradeLevel(c.storedLevel);
+        engine::SceneObject& b = Load(R"({"objects": [{"name": "Ball", "layer": "Ball",
+           "components": [
+            {"type": "RigidBody", "mass": 1, "isKinematic": true},
+            {"type": "Collider", "shape": "sphere", "radius": 0.5},
+            {"type": "SnowballMoveController", "DirectionSpeed": 10, "_yzVector": [0, 0, 0]},
+            {"type": "SnowballScaleController", "PlusVector": [0.1, 0.1, 0.1], "GrowthAmount": 1,
+             "_cameraDistanceRate": 100)" +
+                                      c.perLevelField + "}]}]}");
+        auto* scale = b.Get<SnowballScaleController>();
+        const float stored = 1.0f + c.perLevel * static_cast<float>(c.storedLevel - 1);
+        EXPECT_NEAR(scale->GrowthAmount, stored, 1e-5f);
+        EXPECT_NEAR(scale->PlusVector.x, 0.1f * stored, 1e-5f);
+        b.Get<SnowballMoveController>()->OnGrowthUpgradeOccured();
+        EXPECT_NEAR(scale->GrowthAmount, stored + c.perLevel, 1e-5f) << "a purchase adds one level's worth";
+        world.Destroy(b);
+        Frames(1);
+    }
+}
+
 }  // namespace
