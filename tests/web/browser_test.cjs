@@ -406,12 +406,16 @@ const tests = [
         await dragFinger(page, finger, dx / 2);
         const released = await waitForEvent(page, 'ball_released', 60);
         await dragFinger(page, { x: finger.x + dx / 2, y: finger.y }, dx / 2);
+        if (side === 'right') {
+          // A picture of the run a second after the release, the ball rolling.
+          await waitForEvent(page, 'ball', 60, (record) => record.t >= released.t + 1);
+          fs.writeFileSync(path.join(kOut, 'screens', 'run.png'), await canvasPng(page));
+        }
         // The ball's position is logged once a second of game time: compare both runs at the
         // same game time after their release, the finger still down.
         const ball = await waitForEvent(page, 'ball', 60, (record) => record.t >= released.t + 2.5);
         await page.touchscreen.touchEnd();
         endings[side] = ball.position[0] - released.position[0];
-        if (side === 'right') fs.writeFileSync(path.join(kOut, 'screens', 'run.png'), await canvasPng(page));
         await page.browserContext().close();
       }
       // Both runs have the same seed and level, so only the drag parts them; whichever way the
