@@ -302,8 +302,8 @@ void Mesh::DrawInstanced(GLuint instances, int count) const {
     Upload();
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, instances);
-    const GLsizei stride = kInstanceFloats * sizeof(float);
-    auto column = [stride](GLuint slot, GLint size, int firstFloat) {
+    constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+    auto column = [](GLuint slot, GLint size, int firstFloat) {
         glEnableVertexAttribArray(slot);
         glVertexAttribPointer(
             slot, size, GL_FLOAT, GL_FALSE, stride,
