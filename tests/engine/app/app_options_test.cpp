@@ -90,6 +90,9 @@ TEST(AppOptionsTest, GoodOptionsAreRead) {
         {{"--frames", "5", "--frames", "7"},
          [](const AppOptions& o) { return o.maxFrames == 7u; },
          "the last of a repeated option wins"},
+        {{"--headless", "--audio-capture", "mix.wav"},
+         [](const AppOptions& o) { return o.audioCaptureFile == std::filesystem::path("mix.wav"); },
+         "audio capture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +140,8 @@ TEST(AppOptionsTest, BadOptionsFailNamingTheOption) {
         {{"--headless", "--frame-delta", "0"}, "--frame-delta: expected seconds above 0"},
         {{"--headless", "--frame-delta", "0.25"}, "--frame-delta: expected seconds above 0 and at most 0.1"},
         {{"--frame-delta", "0.1"}, "--frame-delta: only with --headless"},
+        {{"--audio-capture", "mix.wav"}, "--audio-capture: only with --headless"},
+        {{"--headless", "--audio-capture", ""}, "--audio-capture: expected a file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -172,6 +177,7 @@ TEST(AppOptionsTest, UsageListsEveryOption) {
                                "--watch",
                                "--bot-skill SKILL",
                                "--frame-delta SECONDS",
+                               "--audio-capture FILE.wav",
                                "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
