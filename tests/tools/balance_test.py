@@ -119,7 +119,7 @@ class BalanceRunEndingsTest(unittest.TestCase):
         cases = [
             (["--seeds", "0"], "--seeds"),
             (["--skills", "careful,expert"], "expert"),
-            (["--levels", "9"], "9 is not a level"),
+            (["--levels", "11"], "11 is not a level"),
             (["--levels", "one"], "--levels"),
             (["--game", "/nonexistent/snowroll"], "not an executable file"),
         ]
@@ -132,17 +132,19 @@ class BalanceRunEndingsTest(unittest.TestCase):
 
 
 class BalanceRealGameTest(unittest.TestCase):
-    """A small run of the built game: one level, two seeds, the careful and straight bots."""
+    """A small run of the built game: one level, two seeds, the careful and straight bots. Level 3,
+    whose first gate closes the middle of the lane: the first level teaches and lets a ball that
+    rolls straight through."""
 
     def test_a_small_run_writes_the_report_files_and_a_win_rate(self):
         if GAME is None:
             self.skipTest("the game is not built (pass --game PATH)")
         with tempfile.TemporaryDirectory() as tmp:
             out = Path(tmp) / "report"
-            done = run_tool(["--game", str(GAME), "--seeds", "2", "--levels", "1", "--skills", "careful,straight",
+            done = run_tool(["--game", str(GAME), "--seeds", "2", "--levels", "3", "--skills", "careful,straight",
                              "-j", "4", "--out", str(out)])
             self.assertEqual(done.returncode, 0, done.stderr)
-            for name in ["report.html", "runs.csv", "win_rate.png", "run_time.png", "ball_size_level1.png",
+            for name in ["report.html", "runs.csv", "win_rate.png", "run_time.png", "ball_size_level3.png",
                          "coins.png"]:
                 path = out / name
                 self.assertTrue(path.is_file(), name)
@@ -155,7 +157,7 @@ class BalanceRealGameTest(unittest.TestCase):
                 self.assertIn(r["outcome"], ("win", "lose"), r)
                 self.assertGreater(float(r["run_seconds"]), 0.0, r)
             # The printed rate is the CSV's, and the page shows the same figures.
-            match = re.search(r"level 1 Meadow: win careful (\d+)%", done.stdout)
+            match = re.search(r"level 3 Hills: win careful (\d+)%", done.stdout)
             self.assertIsNotNone(match, done.stdout)
             careful = [r for r in rows if r["skill"] == "careful"]
             wins = sum(r["outcome"] == "win" for r in careful)

@@ -72,7 +72,8 @@ TEST_P(LevelRulesCase, ReportsExactlyTheBrokenRules) {
     c.edit(level);
     engine::SceneObject& root =
         *engine::SceneLoader::LoadDocument(world, level, "Levels/Level_Test.json").front();
-    Frames(3);
+    // Checked as built, before any frame: a frame would get the pieces' splat maps ready, which
+    // needs a GL context this world does not have, and the rules read nothing a frame changes.
     engine::CheckReport report;
     LevelRules::Check("Levels/Level_Test.json", root, report);
     std::vector<std::string> errors;

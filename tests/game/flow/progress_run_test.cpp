@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ TEST_F(ProgressRunTest, AKillAsSoonAsTheLevelAfterAWinIsBuiltKeepsTheLevelAndThe
 
 // The repro: every level of a copied assets folder has lost its ground pieces.
 TEST_F(ProgressRunTest, AnAutoplayRunWithNoBuildableLevelEndsWithExitOneAndTheReason) {
+    // Every template a level lays its lane with: without them no level has ground to roll on.
+    static const std::set<std::string> kGroundPieces{"Templates/GroundPiece", "Templates/HillPiece",
+                                                     "Templates/BankLeftPiece", "Templates/BankRightPiece",
+                                                     "Templates/JumpPiece"};
     const fs::path assets = dir / "assets";
     fs::copy(SNOWROLL_ASSETS, assets, fs::copy_options::recursive);
     std::vector<std::string> names;
@@ -83,7 +88,7 @@ TEST_F(ProgressRunTest, AnAutoplayRunWithNoBuildableLevelEndsWithExitOneAndTheRe
             json& children = object["children"];
             json kept = json::array();
             for (json& child : children) {
-                if (child.value("template", "") == "Templates/GroundPiece") continue;
+                if (kGroundPieces.count(child.value("template", ""))) continue;
                 strip(child);
                 kept.push_back(child);
             }

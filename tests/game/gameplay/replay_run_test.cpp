@@ -1,5 +1,7 @@
-// The built game, headless, playing level 1 from recorded pointer input: a player who
-// steers round the hazards wins, one who lets the ball roll straight on loses.
+// The built game, headless, playing from recorded pointer input: a player who steers round the
+// hazards wins level 1, one who lets the ball roll straight on loses level 3. The first level
+// teaches, with its hazards off the middle; from the second on a gate closes the middle, and the
+// third's closes it first, a few seconds in.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ std::vector<json> Events(const fs::path& log, const std::string& name) {
 
 class ReplayRunTest : public GameRunFixture {};
 
-TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLosesIt) {
+TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLosesLevelThree) {
     // One press and a short upward drag past the drag threshold: the run starts and
     // the finger never moves sideways.
     const fs::path straight = dir / "straight.jsonl";
@@ -33,26 +35,31 @@ TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLoses
     struct Case {
         const char* what;
         fs::path replay;
+        int level;   // the stored level the run starts at
         int frames;  // enough for the level to end, with a margin
         bool success;
     };
     const Case cases[] = {
         {"a recorded run that steers",
-         fs::path(SNOWROLL_ASSETS) / "../tests/game/gameplay/data/meadow_win.jsonl", 1320, true},
-        {"no steering at all", straight, 720, false},
+         fs::path(SNOWROLL_ASSETS) / "../tests/game/gameplay/data/meadow_win.jsonl", 1, 1500, true},
+        {"no steering at all", straight, 3, 720, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path log = dir / "log.jsonl";
         const fs::path prefs = dir / "prefs.json";
         fs::remove(log);
-        fs::remove(prefs);  // a first run: level 1, no upgrades
+        fs::remove(prefs);
+        // A player standing at the case's level, with no upgrades.
+        if (c.level > 1)
+            std::ofstream(prefs) << R"({"floats": {}, "ints": {"Level": )" << c.level
+                                 << R"(}, "strings": {}, "version": 1})";
         ASSERT_EQ(RunGame({"--headless", "--seed", "1", "--frames", std::to_string(c.frames), "--replay",
                            c.replay.string(), "--log", log.string(), "--prefs", prefs.string()}),
                   0);
         const std::vector<json> built = Events(log, "level_built");
         ASSERT_FALSE(built.empty());
-        EXPECT_EQ(built.front()["level"], 1);
+        EXPECT_EQ(built.front()["level"], c.level);
         ASSERT_EQ(Events(log, "ball_released").size(), 1u);
         const std::vector<json> completed = Events(log, "level_completed");
         ASSERT_FALSE(completed.empty()) << "the level did not end";
