@@ -1,7 +1,10 @@
 #pragma once
 // The full-screen panels, one shown at a time; the numbers are stored in the scene.
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "engine/data/enum_names.h"
 
 enum class PanelType : std::int32_t {
     Game = 0,
@@ -13,17 +16,15 @@ enum class PanelType : std::int32_t {
 inline constexpr PanelType kAllPanelTypes[] = {PanelType::Game, PanelType::Lose, PanelType::Win,
                                                PanelType::Start};
 
-// The panel's name as the event log writes it ("Game", "Lose", "Win", "Start").
+// The names the event log writes and data files may use instead of the numbers.
+inline constexpr engine::EnumName<PanelType> kPanelTypeNames[] = {{"Game", PanelType::Game},
+                                                                  {"Lose", PanelType::Lose},
+                                                                  {"Win", PanelType::Win},
+                                                                  {"Start", PanelType::Start}};
+constexpr std::span<const engine::EnumName<PanelType>> EnumNamesOf(PanelType) {
+    return kPanelTypeNames;
+}
+
 constexpr std::string_view PanelTypeName(PanelType type) {
-    switch (type) {
-        case PanelType::Game:
-            return "Game";
-        case PanelType::Lose:
-            return "Lose";
-        case PanelType::Win:
-            return "Win";
-        case PanelType::Start:
-            return "Start";
-    }
-    return "?";
+    return engine::EnumNameOf(type);
 }

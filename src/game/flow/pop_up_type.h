@@ -1,7 +1,10 @@
 #pragma once
 // The pop-ups shown over the panels, any number at once; the numbers are stored in the scene.
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "engine/data/enum_names.h"
 
 enum class PopUpType : std::int32_t {
     Settings = 0,
@@ -13,17 +16,15 @@ enum class PopUpType : std::int32_t {
 inline constexpr PopUpType kAllPopUpTypes[] = {PopUpType::Settings, PopUpType::NoInternet, PopUpType::Upgrade,
                                                PopUpType::Skins};
 
-// The pop-up's name as the event log writes it ("Settings", "NoInternet", "Upgrade", "Skins").
+// The names the event log writes and data files may use instead of the numbers.
+inline constexpr engine::EnumName<PopUpType> kPopUpTypeNames[] = {{"Settings", PopUpType::Settings},
+                                                                  {"NoInternet", PopUpType::NoInternet},
+                                                                  {"Upgrade", PopUpType::Upgrade},
+                                                                  {"Skins", PopUpType::Skins}};
+constexpr std::span<const engine::EnumName<PopUpType>> EnumNamesOf(PopUpType) {
+    return kPopUpTypeNames;
+}
+
 constexpr std::string_view PopUpTypeName(PopUpType type) {
-    switch (type) {
-        case PopUpType::Settings:
-            return "Settings";
-        case PopUpType::NoInternet:
-            return "NoInternet";
-        case PopUpType::Upgrade:
-            return "Upgrade";
-        case PopUpType::Skins:
-            return "Skins";
-    }
-    return "?";
+    return engine::EnumNameOf(type);
 }
