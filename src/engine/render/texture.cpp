@@ -33,6 +33,8 @@ FormatInfo Info(TextureFormat format) {
     switch (format) {
         case TextureFormat::RGBA32F:
             return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16};
+        case TextureFormat::RGBA16F:
+            return {GL_RGBA16F, GL_RGBA, GL_FLOAT, 16};  // bytes of the float texels given or read
         case TextureFormat::R8:
             return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
         case TextureFormat::RGBA8:
@@ -69,7 +71,8 @@ Texture::Texture(int width, int height, TextureFormat format, const void* pixels
     : m_width(width), m_height(height), m_format(format) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("texture size must be positive");
     // Float textures are not filterable everywhere (GLES needs an extension); sample them exactly.
-    if (format == TextureFormat::RGBA32F) m_filter = TextureFilter::Nearest;
+    if (format == TextureFormat::RGBA32F || format == TextureFormat::RGBA16F)
+        m_filter = TextureFilter::Nearest;
     if (pixels) {
         const std::size_t bytes = static_cast<std::size_t>(width) * height * Info(format).bytesPerTexel;
         const auto* first = static_cast<const std::uint8_t*>(pixels);

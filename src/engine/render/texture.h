@@ -16,7 +16,8 @@
 
 namespace engine {
 
-enum class TextureFormat { RGBA8, RGBA32F, R8 };
+// RGBA16F keeps half floats on the GPU and takes and gives floats on the CPU side, like RGBA32F.
+enum class TextureFormat { RGBA8, RGBA32F, RGBA16F, R8 };
 enum class TextureFilter { Nearest, Linear, Trilinear };  // Trilinear builds mipmaps
 enum class TextureWrap { Repeat, Clamp, Mirror };
 
@@ -27,7 +28,7 @@ public:
     static constexpr int kMaxSize = 4096;
 
     // An empty or filled texture. `pixels` holds width*height texels of the format
-    // (bytes for RGBA8 / R8, floats for RGBA32F) or is null for undefined contents.
+    // (bytes for RGBA8 / R8, floats for RGBA32F / RGBA16F) or is null for undefined contents.
     // Without a current GL context (logic tests, tools) the texels are kept and uploaded
     // on first use.
     Texture(int width, int height, TextureFormat format, const void* pixels = nullptr);

@@ -62,6 +62,23 @@ void main() { fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0) * _Sca
     }
 }
 
+// Half floats keep what a snow track needs: heights above 1 and below 0, to about three
+// significant digits, where a byte target would clip them to 0..1.
+TEST(Graphics, AHalfFloatTargetKeepsValuesOutsideZeroToOne) {
+    test::RequireGl();
+    const int w = 4, h = 2;
+    std::vector<float> texels;
+    for (int i = 0; i < w * h; ++i)
+        texels.insert(texels.end(), {1.35f + 0.25f * i, -0.5f * i, 0.001f * i, 0.5f});
+    const auto source = Texture::FromFloats(w, h, texels);
+    RenderTarget target(w, h, TextureFormat::RGBA16F);
+    Graphics::Blit(*source, target);
+    const std::vector<float> out = target.ReadFloats();
+    ASSERT_EQ(out.size(), texels.size());
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        EXPECT_NEAR(out[i], texels[i], std::abs(texels[i]) * 1e-3f + 1e-4f) << "component " << i;
+}
+
 TEST(Graphics, PlainCopyAndRectCopyAreExact) {
     test::RequireGl();
     const int w = 16, h = 16;

@@ -28,7 +28,7 @@ TEST(SplatMapFormat, TheBestDrawableTexelsAreChosenAndKeptInAFormatTheEngineHas)
         {"GL ES with half floats only",
          {false, false, true},
          SplatTexels::Float16,
-         engine::TextureFormat::RGBA8},
+         engine::TextureFormat::RGBA16F},
         {"GL ES with neither", {false, false, false}, SplatTexels::Bytes, engine::TextureFormat::RGBA8},
     };
     for (const Case& c : cases) {

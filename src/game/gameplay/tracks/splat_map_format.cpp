@@ -17,5 +17,13 @@ ColorBufferSupport SplatMapFormat::OfCurrentContext() {
 }
 
 engine::TextureFormat SplatMapFormat::TextureFormatFor(SplatTexels texels) {
-    return texels == SplatTexels::Float32 ? engine::TextureFormat::RGBA32F : engine::TextureFormat::RGBA8;
+    switch (texels) {
+        case SplatTexels::Float32:
+            return engine::TextureFormat::RGBA32F;
+        case SplatTexels::Float16:
+            return engine::TextureFormat::RGBA16F;
+        case SplatTexels::Bytes:
+            break;
+    }
+    return engine::TextureFormat::RGBA8;
 }
