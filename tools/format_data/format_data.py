@@ -71,8 +71,9 @@ def scalar(value):
 def emit(value, indent, out, column):
     pad = "  " * indent
     if is_object(value):
-        # Small objects of flat values ({"type": "Collider", "shape": "mesh"}) stay on one line.
-        if len(value) <= SMALL_OBJECT and all(is_flat(v) for _, v in value):
+        # Small objects of flat values ({"type": "Collider", "shape": "mesh"}) stay on one line;
+        # a file's own top object never does.
+        if indent > 0 and len(value) <= SMALL_OBJECT and all(is_flat(v) for _, v in value):
             line = one_line(value)
             if column + len(line) <= LINE_LIMIT:
                 out.append(line)
