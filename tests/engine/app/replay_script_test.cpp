@@ -87,6 +87,10 @@ TEST(ReplayScriptTest, BadLinesAreReportedWithFileAndLine) {
         {"{\"t\": 2, \"type\": \"button_up\"}", "rec.jsonl:2: missing \"button\""},
         {"{\"t\": 2, \"type\": \"stick\", \"x\": 1.5, \"y\": 0}", "rec.jsonl:2: \"x\": expected -1 to 1"},
         {"{\"t\": 2, \"type\": \"stick\", \"x\": 0}", "rec.jsonl:2: missing \"y\""},
+        {"{\"t\": 2, \"type\": \"up\", \"x\": 1, \"y\": 1, \"fingr\": 0}",
+         "rec.jsonl:2: \"fingr\": unknown key"},
+        {"{\"t\": 2, \"type\": \"key_down\", \"key\": \"Left\", \"x\": 3}",
+         "rec.jsonl:2: \"x\": unknown key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
