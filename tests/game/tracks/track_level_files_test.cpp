@@ -26,8 +26,15 @@ const json* FindComponent(const json& object, const std::string& type) {
 json Expanded(const json& object) {
     if (!object.contains("template")) return object;
     json root = engine::Resources::LoadJson(object["template"].get<std::string>() + ".json")["objects"][0];
-    for (const auto& [key, value] : object.items())
-        if (key != "template" && key != "overrides") root[key] = value;
+    for (const auto& [key, value] : object.items()) {
+        if (key == "template" || key == "overrides") continue;
+        // The instance's own children come after the template's, as the loader adds them.
+        if (key == "children" && root.contains("children")) {
+            for (const json& child : value) root["children"].push_back(child);
+            continue;
+        }
+        root[key] = value;
+    }
     return root;
 }
 
