@@ -20,7 +20,7 @@ using app_test::RunSnowroll;
 
 // Stored progress with a purchase in it: level 2, coins and a bought durability upgrade.
 constexpr const char* kStoredProgress =
-    R"({"version": 1, "ints": {"Currency": 345, "Level": 2, "SnowballDurabilityUpgradeLevel": 3},
+    R"({"version": 1, "ints": {"Currency": 345, "Level": 8, "SnowballDurabilityUpgradeLevel": 3},
         "floats": {}, "strings": {}})";
 
 nlohmann::json ReadJson(const fs::path& file) {
@@ -74,7 +74,8 @@ protected:
 };
 
 TEST_F(AppFaultTest, AFaultInAFrameSavesProgressNamesTheHookAndExitsOne) {
-    // The ball reaches a speed pad, whose fever sound the pool cannot give.
+    // The ball reaches a speed pad (level 8 lays rows of them), whose fever sound the pool
+    // cannot give.
     nlohmann::json scene = ReadJson(assets / "Scenes/Main.json");
     ASSERT_TRUE(scene.is_object());
     DropFeverSoundPool(scene["objects"]);
@@ -102,7 +103,7 @@ TEST_F(AppFaultTest, AFaultInAFrameSavesProgressNamesTheHookAndExitsOne) {
         if (r["event"] == "currency_changed") coins = r["currency"].get<int>();
     const nlohmann::json stored = ReadJson(prefs);
     ASSERT_TRUE(stored.is_object()) << "the prefs file is not readable after the fault";
-    EXPECT_EQ(stored["ints"]["Level"], 2);
+    EXPECT_EQ(stored["ints"]["Level"], 8);
     EXPECT_EQ(stored["ints"]["Currency"], coins);
     EXPECT_GE(stored["ints"]["SnowballDurabilityUpgradeLevel"].get<int>(), 3);
 }
@@ -137,7 +138,7 @@ TEST_F(AppFaultTest, AFaultWhileBuildingTheSceneAtStartSavesProgressAndExitsOne)
         const nlohmann::json stored = ReadJson(prefs);
         ASSERT_TRUE(stored.is_object());
         EXPECT_EQ(stored["ints"]["Currency"], 345);
-        EXPECT_EQ(stored["ints"]["Level"], 2);
+        EXPECT_EQ(stored["ints"]["Level"], 8);
         EXPECT_EQ(stored["ints"]["SnowballDurabilityUpgradeLevel"], 3);
     }
 }
