@@ -131,6 +131,19 @@ class BalanceRunEndingsTest(unittest.TestCase):
                 self.assertFalse((Path(tmp) / "runs.csv").exists())
 
 
+class WinRateIntervalTest(unittest.TestCase):
+    def test_every_rate_lies_inside_its_interval_even_at_none_and_all(self):
+        sys.path.insert(0, str(REPO / "tools"))
+        from balance_lib.report import wilson
+
+        for n in (1, 6, 10, 11, 20, 21):
+            for wins in range(n + 1):
+                low, high = wilson(wins, n)
+                self.assertTrue(0.0 <= low <= wins / n <= high <= 1.0, (wins, n, low, high))
+        self.assertEqual(wilson(0, 11)[0], 0.0)
+        self.assertEqual(wilson(21, 21)[1], 1.0)
+
+
 class BalanceRealGameTest(unittest.TestCase):
     """A small run of the built game: one level, two seeds, the careful and straight bots. Level 3,
     whose first gate closes the middle of the lane: the first level teaches and lets a ball that

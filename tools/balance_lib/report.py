@@ -24,7 +24,11 @@ def wilson(wins, n, z=1.96):
     p = wins / n
     centre = (p + z * z / (2 * n)) / (1 + z * z / n)
     half = z * math.sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n)
-    return (max(0.0, centre - half), min(1.0, centre + half))
+    # At 0 and n the bounds are exact: rounding would otherwise leave the rate a hair outside its
+    # own interval, which the plot's error bars refuse.
+    low = 0.0 if wins == 0 else max(0.0, min(p, centre - half))
+    high = 1.0 if wins == n else min(1.0, max(p, centre + half))
+    return (low, high)
 
 
 class Table:
