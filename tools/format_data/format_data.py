@@ -14,8 +14,8 @@ import json
 import sys
 from pathlib import Path
 
-LINE_LIMIT = 100  # a one-line array or object longer than this is split, one value a line
-SMALL_OBJECT = 3  # objects with more members than this get a line per member
+LINE_LIMIT = 140  # a one-line array or object longer than this is split, one value a line
+SMALL_OBJECT = 5  # objects with more members than this get a line per member
 
 
 class Number:
@@ -53,6 +53,15 @@ def is_flat(value):
     return is_scalar(value) or (not is_object(value) and all(is_scalar(v) for v in value))
 
 
+def is_small(value):
+    """An object that may share a line: a few members, each flat or a few flat members itself
+    (a placed template: its template, name and {"position": [...], "rotation": [...]})."""
+    if not is_object(value) or len(value) > SMALL_OBJECT:
+        return False
+    return all(is_flat(v) or (is_object(v) and len(v) <= SMALL_OBJECT and all(is_flat(x) for _, x in v))
+               for _, v in value)
+
+
 def one_line(value):
     if is_object(value):
         inner = ", ".join(f"{json.dumps(k, ensure_ascii=False)}: {one_line(v)}" for k, v in value)
@@ -68,12 +77,26 @@ def scalar(value):
     return json.dumps(value, ensure_ascii=False)
 
 
+def emit_number_rows(numbers, indent, out):
+    """A long list of numbers (a height grid) as rows filled up to the line limit."""
+    pad = "  " * (indent + 1)
+    rows, row = [], ""
+    for number in numbers:
+        piece = number.text
+        if row and len(pad) + len(row) + len(piece) + 2 > LINE_LIMIT:
+            rows.append(row + ",")
+            row = ""
+        row = f"{row}, {piece}" if row else piece
+    rows.append(row)
+    out.append("[\n" + "".join(pad + r + "\n" for r in rows) + "  " * indent + "]")
+
+
 def emit(value, indent, out, column):
     pad = "  " * indent
     if is_object(value):
         # Small objects of flat values ({"type": "Collider", "shape": "mesh"}) stay on one line;
         # a file's own top object never does.
-        if indent > 0 and len(value) <= SMALL_OBJECT and all(is_flat(v) for _, v in value):
+        if indent > 0 and is_small(value):
             line = one_line(value)
             if column + len(line) <= LINE_LIMIT:
                 out.append(line)
@@ -97,6 +120,9 @@ def emit(value, indent, out, column):
             line = one_line(value)
             if column + len(line) <= LINE_LIMIT:
                 out.append(line)
+                return
+            if all(isinstance(v, Number) for v in value):
+                emit_number_rows(value, indent, out)
                 return
         out.append("[\n")
         for i, item in enumerate(value):
