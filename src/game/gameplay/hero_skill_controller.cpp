@@ -7,7 +7,8 @@
 #include "game/gameplay/snowball_move_controller.h"
 
 void HeroSkillController::Describe(engine::Describer<HeroSkillController>& d) {
-    d.Field("_standBehindBall", &HeroSkillController::_standBehindBall);
+    d.Field("_standBehindBall", &HeroSkillController::_standBehindBall)
+        .Field("_standAside", &HeroSkillController::_standAside);
 }
 
 void HeroSkillController::OnCreated() {
@@ -15,8 +16,9 @@ void HeroSkillController::OnCreated() {
     _instance = this;
 }
 
-glm::vec3 HeroSkillController::PushSpot(const glm::vec3& ballLocal, float ballRadius, float standBehind) {
-    return {ballLocal.x, ballLocal.y - ballRadius, ballLocal.z + standBehind};
+glm::vec3 HeroSkillController::PushSpot(const glm::vec3& ballLocal, float ballRadius, float standBehind,
+                                        float standAside) {
+    return {ballLocal.x + standAside, ballLocal.y - ballRadius, ballLocal.z + standBehind};
 }
 
 SnowballMoveController* HeroSkillController::FindBall() const {
@@ -35,7 +37,7 @@ void HeroSkillController::OnStarted() {
     const glm::vec3 ballWorld = ball->GetTransform().Position();
     const glm::vec3 ballLocal = parent ? parent->GetTransform().InverseTransformPoint(ballWorld) : ballWorld;
     const float radius = GroundContact::WorldRadius(ball->Object());
-    hero.SetLocalPosition(PushSpot(ballLocal, radius, _standBehindBall));
+    hero.SetLocalPosition(PushSpot(ballLocal, radius, _standBehindBall, _standAside));
     // The push leans along the hero's own +z: turned about, it leans down the run at the ball.
     hero.SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
 }

@@ -20,9 +20,10 @@ public:
     static HeroSkillController* Instance() { return _instance.Get(); }
 
     // Where the hero stands, in its parent's space, to push a ball whose centre is at
-    // `ballLocal` there: `standBehind` up the run (+z) from it, its feet `ballRadius` below
-    // its centre.
-    static glm::vec3 PushSpot(const glm::vec3& ballLocal, float ballRadius, float standBehind);
+    // `ballLocal` there: `standBehind` up the run (+z) from it and `standAside` across (+x),
+    // its feet `ballRadius` below its centre.
+    static glm::vec3 PushSpot(const glm::vec3& ballLocal, float ballRadius, float standBehind,
+                              float standAside = 0.0f);
 
     // Starts the push: sets the animator's "IsDrag" to true (nothing sets it
     // back).
@@ -41,4 +42,7 @@ private:
     // How far behind the ball's centre the hero's push reaches it; 0 keeps the hero where the
     // level put it.
     float _standBehindBall = 0.0f;
+    // Straight behind, the hero would hide the ball from the start camera: a step to one side
+    // keeps the ball in view while one arm still meets it.
+    float _standAside = 0.0f;
 };

@@ -42,6 +42,7 @@ TEST_F(HeroTest, WithNoDistanceSetTheHeroStaysWhereTheLevelPutIt) {
 
 TEST(HeroPushSpot, FeetOnTheGroundUnderTheBallBehindIt) {
     EXPECT_EQ(HeroSkillController::PushSpot({2, 1.5f, -3}, 1.5f, 2.0f), glm::vec3(2, 0, -1));
+    EXPECT_EQ(HeroSkillController::PushSpot({2, 1.5f, -3}, 1.5f, 2.0f, -0.5f), glm::vec3(1.5f, 0, -1));
 }
 
 }  // namespace
