@@ -47,7 +47,14 @@ function(snowroll_batch_sources)
   endforeach()
 endfunction()
 
-# The files that define file-local names a neighbour in the same library also defines.
+# The files (library or test sources) that define file-local names a neighbour in the same
+# target also defines.
 set(SNOWROLL_BATCH_ALONE src/engine/physics/rigid_body.cpp src/engine/anim/pose_clip.cpp
   src/game/screens/upgrade_base.cpp src/engine/app/check_runner.cpp src/game/check/level_check.cpp
-  src/engine/render/renderable.cpp src/engine/physics/physics_world.cpp)
+  src/engine/render/renderable.cpp src/engine/physics/physics_world.cpp
+  tests/engine/app/screenshot_schedule_test.cpp tests/engine/core/world_fault_test.cpp
+  tests/engine/core/world_hooks_test.cpp tests/engine/core/world_test.cpp
+  tests/engine/render/shader_texture_test.cpp tests/engine/render/window_drawing_test.cpp
+  tests/engine/tween/tween_test.cpp tests/game/check/level_rules_test.cpp
+  tests/game/gameplay/level_end_test.cpp tests/game/screens/shop_carry_over_test.cpp
+  tests/game/flow/start_panel_test.cpp tests/game/tutorial/tutorial_scene_test.cpp)
