@@ -11,16 +11,18 @@ enum class PopUpType : std::int32_t {
     NoInternet = 1,
     Upgrade = 2,
     Skins = 3,
+    Pause = 4,
 };
 
 inline constexpr PopUpType kAllPopUpTypes[] = {PopUpType::Settings, PopUpType::NoInternet, PopUpType::Upgrade,
-                                               PopUpType::Skins};
+                                               PopUpType::Skins, PopUpType::Pause};
 
 // The names the event log writes and data files may use instead of the numbers.
 inline constexpr engine::EnumName<PopUpType> kPopUpTypeNames[] = {{"Settings", PopUpType::Settings},
                                                                   {"NoInternet", PopUpType::NoInternet},
                                                                   {"Upgrade", PopUpType::Upgrade},
-                                                                  {"Skins", PopUpType::Skins}};
+                                                                  {"Skins", PopUpType::Skins},
+                                                                  {"Pause", PopUpType::Pause}};
 constexpr std::span<const engine::EnumName<PopUpType>> EnumNamesOf(PopUpType) {
     return kPopUpTypeNames;
 }

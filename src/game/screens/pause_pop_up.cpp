@@ -8,7 +8,6 @@
 #include "engine/core/world.h"
 #include "engine/data/event_log.h"
 #include "game/flow/canvas_controller.h"
-#include "game/flow/level_base.h"
 #include "game/screens/no_internet_pop_up.h"
 
 namespace {
@@ -23,36 +22,27 @@ bool NoInternetHoldsTime(const engine::World& world) {
 bool PausePopUp::OpenPause(engine::World& world) {
     PausePopUp* pause = world.FindFirst<PausePopUp>(true);
     if (!pause) return false;
-    if (!pause->IsOpen()) pause->Open();
-    return true;
-}
-
-void PausePopUp::OnCreated() {
-    _levelCompletedHandle =
-        LevelBase::LevelCompleted.Add([this](bool success) { OnLevelCompleted(success); });
-}
-
-void PausePopUp::OnDestroyed() {
-    LevelBase::LevelCompleted.Remove(_levelCompletedHandle);
-    _levelCompletedHandle = 0;
+    if (pause->IsOpen()) return true;
+    CanvasController* canvas = CanvasController::Instance();
+    if (!canvas) return false;
+    canvas->OpenPopUp(PopUpType::Pause);
+    return pause->IsOpen();
 }
 
 void PausePopUp::Open() {
     ContentBase::Open();
     SetTimeScale(0.0f);
-    engine::EventLog::Write("popup_opened", {{"popup", std::string(kLogName)}});
 }
 
 void PausePopUp::Close() {
-    const bool wasOpen = IsOpen();
     ContentBase::Close();
     // The no-internet pop-up keeps the game still until it closes itself.
     if (!NoInternetHoldsTime(GetWorld())) SetTimeScale(1.0f);
-    if (wasOpen) engine::EventLog::Write("popup_closed", {{"popup", std::string(kLogName)}});
 }
 
 void PausePopUp::PressResumeButton() {
-    if (IsOpen()) Close();
+    if (!IsOpen()) return;
+    if (CanvasController* canvas = CanvasController::Instance()) canvas->ClosePopUp(PopUpType::Pause);
 }
 
 void PausePopUp::PressSettingsButton() {
@@ -62,10 +52,6 @@ void PausePopUp::PressSettingsButton() {
 void PausePopUp::PressQuitButton() {
     engine::EventLog::Write("quit_pressed");
     engine::Application::RequestQuit();
-}
-
-void PausePopUp::OnLevelCompleted(bool /*success*/) {
-    if (IsOpen()) Close();
 }
 
 void PausePopUp::SetTimeScale(float scale) {

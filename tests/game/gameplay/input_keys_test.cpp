@@ -40,13 +40,14 @@ const char* kScene = R"({"objects": [
     {"type": "SnowballMoveController", "DirectionSpeed": 1000, "_yzVector": [0, 0, 0]}]},
   {"name": "Canvas", "components": [
     {"type": "Canvas", "referenceResolution": [1080, 1920]}, {"type": "UiRect"},
-    {"type": "CanvasController", "_panels": {"keyData": [0], "valueData": ["@game"]}}],
+    {"type": "CanvasController", "_panels": {"keyData": [0], "valueData": ["@game"]},
+     "_popUps": {"keyData": [4], "valueData": ["@pause"]}}],
    "children": [
     {"name": "InputArea", "components": [
       {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
       {"type": "Image", "color": "#00000000"}, {"type": "InputController", "_keySlideSpeed": 0.4}]},
     {"name": "GamePanel", "id": "game", "active": false, "components": [{"type": "GamePanel"}]},
-    {"name": "PausePopUp", "active": false, "components": [
+    {"name": "PausePopUp", "id": "pause", "active": false, "components": [
       {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
       {"type": "Image", "color": "#00000080"}, {"type": "PausePopUp"}]},
     {"name": "NoInternetPopUp", "active": false, "components": [
