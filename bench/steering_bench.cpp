@@ -11,22 +11,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/anim/anim_module.h"
-#include "engine/audio/audio_module.h"
-#include "engine/camera/camera_module.h"
-#include "engine/core/layers.h"
 #include "engine/core/world.h"
+#include "engine/data/component_registry.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/render_module.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/pointer_event_data.h"
-#include "engine/ui/ui_module.h"
 #include "game/game_module.h"
-#include "game/gameplay/gameplay_module.h"
 #include "game/gameplay/snowball_move_controller.h"
 
 namespace {
@@ -39,22 +33,15 @@ constexpr float kRollInSeconds = 3.0f;    // after the release, so the ball roll
 constexpr float kWindZoneZ = -130.0f;     // where Meadow has its wind: the ball at full speed
 constexpr float kReactionSeconds = 0.2f;  // from the gust's first push to the counter-drag
 
+// The game's own start-up: the project's layers, tags and collision rules, every component.
 void RegisterOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     engine::Resources::SetRoot(SNOWROLL_ASSETS);
-    const json& project = engine::Resources::LoadJson("Project.json");
-    engine::Layers::Configure(project["layers"].get<std::vector<std::string>>(),
-                              project["tags"].get<std::vector<std::string>>());
-    engine::RegisterPhysicsModule();
-    engine::RegisterRenderModule();
-    engine::RegisterCameraModule();
-    engine::RegisterAnimModule();
-    engine::RegisterAudioModule();
-    engine::RegisterUiModule();
+    engine::LoadProject();
+    engine::RegisterEngineComponents();
     RegisterGameComponents();
-    RegisterGameplayComponents();
 }
 
 // The root object of a template with only the components that move a ball or blow it about:

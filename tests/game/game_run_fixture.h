@@ -100,6 +100,27 @@ public:
         return records;
     }
 
+    // The recorded run that wins level 1, then a tap on the win panel's collect button (80 pixels
+    // below the centre of a 540 x 960 window), written into the run's folder; empty, with a
+    // failure, when the recording is missing.
+    std::filesystem::path WinAndCollectReplay() const {
+        const std::filesystem::path recording =
+            std::filesystem::path(SNOWROLL_ASSETS) / "../tests/game/gameplay/data/meadow_win.jsonl";
+        std::ifstream recorded(recording);
+        if (!recorded) {
+            ADD_FAILURE() << "the recorded winning run is missing: " << recording;
+            return {};
+        }
+        const std::filesystem::path replay = dir / "win_and_collect.jsonl";
+        std::ofstream out(replay);
+        out << recorded.rdbuf()
+            << R"({"t": 26.0, "type": "down", "x": 270, "y": 560})"
+               "\n"
+            << R"({"t": 26.05, "type": "up", "x": 270, "y": 560})"
+               "\n";
+        return replay;
+    }
+
     // The records of one event, in log order.
     static std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& records,
                                              const std::string& name) {

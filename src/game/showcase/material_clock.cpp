@@ -7,6 +7,11 @@
 #include "engine/render/renderable.h"
 
 void MaterialClock::OnEnabled() {
+    _renderers.clear();
+    const std::vector<engine::Renderable*> found = _includeChildren
+                                                       ? Object().FindAllInChildren<engine::Renderable>()
+                                                       : Object().GetAll<engine::Renderable>();
+    for (engine::Renderable* renderer : found) _renderers.emplace_back(renderer);
     PushClock();
 }
 
@@ -16,10 +21,8 @@ void MaterialClock::OnFrame() {
 
 void MaterialClock::PushClock() {
     _clockSeconds = static_cast<float>(std::fmod(engine::Time::GameSeconds(), kWrapSeconds));
-    std::vector<engine::Renderable*> renderers = _includeChildren
-                                                     ? Object().FindAllInChildren<engine::Renderable>()
-                                                     : Object().GetAll<engine::Renderable>();
-    for (engine::Renderable* renderer : renderers) {
+    for (const engine::Ref<engine::Renderable>& renderer : _renderers) {
+        if (!renderer) continue;
         if (const auto& material = renderer->GetMaterial()) material->SetFloat(kTimeProperty, _clockSeconds);
     }
 }

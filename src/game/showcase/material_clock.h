@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/data/type_description.h"
 #include "engine/render/material.h"
+#include "engine/render/renderable.h"
 
-class MaterialClock : public engine::Component {
+    class MaterialClock : public engine::Component {
 public:
     static void Describe(engine::Describer<MaterialClock>& d) {
         d.Field("_includeChildren", &MaterialClock::_includeChildren);
@@ -21,10 +23,12 @@ public:
     // scroll and wave a whole number of cycles over this span so the wrap does not show.
     static constexpr double kWrapSeconds = 240.0;
 
-    float ClockSeconds() const { return _clockSeconds; }  // what the materials got last
+    float ClockSeconds() const {
+        return _clockSeconds;
+    }  // what the materials got last
 
 protected:
-    void OnEnabled() override;  // the materials get the clock at once, before a draw
+    void OnEnabled() override;  // finds the renderers; their materials get the clock at once
     void OnFrame() override;    // follows game time (frozen at time scale 0)
 
 private:
@@ -32,4 +36,7 @@ private:
 
     bool _includeChildren = true;  // also the renderers below this object
     float _clockSeconds = 0.0f;
+    // Found once: a zone's parts stay as built, and the frame need not walk the tree again.
+    // Their materials are read at each push, so a material swapped in later gets the clock too.
+    std::vector<engine::Ref<engine::Renderable>> _renderers;
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/data/data_error.h"
 #include "engine/render/shader.h"
@@ -54,21 +55,25 @@ TEST_F(DeferredShaderTest, AShaderDestroyedWhileWaitingIsNotBuilt) {
     EXPECT_EQ(Shader::BuildDeferred(), 0);
 }
 
-TEST_F(DeferredShaderTest, LoadAllBuildsEveryPairOfTheShadersFolder) {
-    Shader::SetBuildsDeferred(false);
-    const int loaded = Shader::LoadAll();
-    int pairs = 0;
+// The names of the shipped shader pairs: every .frag with a .vert beside it.
+std::vector<std::string> ShaderPairs() {
+    std::vector<std::string> names;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Shaders")) {
         std::filesystem::path vertex = entry.path();
-        if (entry.path().extension() != ".frag" ||
-            !std::filesystem::exists(vertex.replace_extension(".vert")))
-            continue;
-        ++pairs;
-        EXPECT_TRUE(Shader::Find(entry.path().stem().string())->IsBuilt()) << entry.path();
+        if (entry.path().extension() == ".frag" && std::filesystem::exists(vertex.replace_extension(".vert")))
+            names.push_back(entry.path().stem().string());
     }
-    EXPECT_GT(pairs, 10);
-    EXPECT_EQ(loaded, pairs);
+    return names;
+}
+
+TEST_F(DeferredShaderTest, LoadAllBuildsEveryPairOfTheShadersFolder) {
+    Shader::SetBuildsDeferred(false);
+    const int loaded = Shader::LoadAll();
+    const std::vector<std::string> pairs = ShaderPairs();
+    for (const std::string& name : pairs) EXPECT_TRUE(Shader::Find(name)->IsBuilt()) << name;
+    EXPECT_GT(pairs.size(), 10u);
+    EXPECT_EQ(loaded, static_cast<int>(pairs.size()));
 }
 
 // The start fade builds one pair a frame: the calls end once every pair is built, each once.
@@ -77,18 +82,12 @@ TEST_F(DeferredShaderTest, LoadNextFileBuildsAPairACallUntilAllAreBuilt) {
     int calls = 1;
     while (Shader::LoadNextFile()) ++calls;
     EXPECT_FALSE(Shader::LoadNextFile());
-    int pairs = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(SNOWROLL_ASSETS) / "Shaders")) {
-        std::filesystem::path vertex = entry.path();
-        if (entry.path().extension() != ".frag" ||
-            !std::filesystem::exists(vertex.replace_extension(".vert")))
-            continue;
-        ++pairs;
-        const std::shared_ptr<Shader> shader = Shader::Find(entry.path().stem().string());
-        EXPECT_TRUE(shader->IsBuilt() && shader->WithoutShadows()->IsBuilt()) << entry.path();
+    const std::vector<std::string> pairs = ShaderPairs();
+    for (const std::string& name : pairs) {
+        const std::shared_ptr<Shader> shader = Shader::Find(name);
+        EXPECT_TRUE(shader->IsBuilt() && shader->WithoutShadows()->IsBuilt()) << name;
     }
-    EXPECT_EQ(calls, pairs);
+    EXPECT_EQ(calls, static_cast<int>(pairs.size()));
 }
 
 }  // namespace

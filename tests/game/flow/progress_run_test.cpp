@@ -27,20 +27,10 @@ class ProgressRunTest : public GameRunFixture {};
 
 // Today's store was written only at pause and quit: a kill after several won levels lost them all.
 TEST_F(ProgressRunTest, AKillAsSoonAsTheLevelAfterAWinIsBuiltKeepsTheLevelAndTheReward) {
-    // The recorded run that wins level 1, then a tap on the win panel's collect button
-    // (the middle of a 540 x 960 window, 80 pixels below the centre). Nothing touches the
-    // next level's start screen, so the game waits there until it is killed.
-    const fs::path replay = dir / "win_and_collect.jsonl";
-    {
-        std::ifstream recorded(fs::path(SNOWROLL_ASSETS) / "../tests/game/gameplay/data/meadow_win.jsonl");
-        ASSERT_TRUE(recorded) << "the recorded winning run is missing";
-        std::ofstream out(replay);
-        out << recorded.rdbuf();
-        out << R"({"t": 26.0, "type": "down", "x": 270, "y": 560})"
-            << "\n"
-            << R"({"t": 26.05, "type": "up", "x": 270, "y": 560})"
-            << "\n";
-    }
+    // The recorded run that wins level 1, then a tap on the win panel's collect button. Nothing
+    // touches the next level's start screen, so the game waits there until it is killed.
+    const fs::path replay = WinAndCollectReplay();
+    ASSERT_FALSE(replay.empty());
     const fs::path log = dir / "log.jsonl";
     const fs::path prefs = dir / "prefs.json";
     const pid_t game = StartGame({"--headless", "--seed", "1", "--frames", "12000", "--replay",

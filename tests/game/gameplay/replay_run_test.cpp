@@ -13,14 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<json> Events(const fs::path& log, const std::string& name) {
-    std::vector<json> out;
-    for (json& record : GameRunFixture::ReadLog(log)) {
-        if (record["event"] == name) out.push_back(std::move(record));
-    }
-    return out;
-}
-
 class ReplayRunTest : public GameRunFixture {};
 
 TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLosesLevelThree) {
@@ -57,21 +49,22 @@ TEST_F(ReplayRunTest, SteeringRoundTheHazardsWinsLevelOneAndRollingStraightLoses
         ASSERT_EQ(RunGame({"--headless", "--seed", "1", "--frames", std::to_string(c.frames), "--replay",
                            c.replay.string(), "--log", log.string(), "--prefs", prefs.string()}),
                   0);
-        const std::vector<json> built = Events(log, "level_built");
+        const std::vector<json> records = ReadLog(log);
+        const std::vector<json> built = Named(records, "level_built");
         ASSERT_FALSE(built.empty());
         EXPECT_EQ(built.front()["level"], c.level);
-        ASSERT_EQ(Events(log, "ball_released").size(), 1u);
-        const std::vector<json> completed = Events(log, "level_completed");
+        ASSERT_EQ(Named(records, "ball_released").size(), 1u);
+        const std::vector<json> completed = Named(records, "level_completed");
         ASSERT_FALSE(completed.empty()) << "the level did not end";
         EXPECT_EQ(completed.front()["success"], c.success);
         std::vector<std::string> cameras;
-        for (const json& e : Events(log, "camera_changed")) cameras.push_back(e["camera"]);
+        for (const json& e : Named(records, "camera_changed")) cameras.push_back(e["camera"]);
         if (c.success) {
             EXPECT_EQ(cameras, (std::vector<std::string>{"Start", "Player", "End"}));
-            EXPECT_EQ(Events(log, "game_end_started").size(), 1u);
+            EXPECT_EQ(Named(records, "game_end_started").size(), 1u);
         } else {
             EXPECT_EQ(cameras, (std::vector<std::string>{"Start", "Player"})) << "lost on the run";
-            EXPECT_TRUE(Events(log, "game_end_started").empty());
+            EXPECT_TRUE(Named(records, "game_end_started").empty());
         }
     }
 }

@@ -30,19 +30,9 @@ std::vector<long> Frames(const std::vector<json>& records) {
 class SoundRunTest : public GameRunFixture {};
 
 TEST_F(SoundRunTest, AWonLevelIsHeardAtTheMomentsItsLogRecords) {
-    // The recorded run that wins level 1, then a tap on the win panel's collect button
-    // (80 pixels below the centre of a 540 x 960 window).
-    const fs::path replay = dir / "win_and_collect.jsonl";
-    {
-        std::ifstream recorded(fs::path(SNOWROLL_ASSETS) / "../tests/game/gameplay/data/meadow_win.jsonl");
-        ASSERT_TRUE(recorded) << "the recorded winning run is missing";
-        std::ofstream out(replay);
-        out << recorded.rdbuf();
-        out << R"({"t": 26.0, "type": "down", "x": 270, "y": 560})"
-            << "\n"
-            << R"({"t": 26.05, "type": "up", "x": 270, "y": 560})"
-            << "\n";
-    }
+    // The recorded run that wins level 1, then a tap on the win panel's collect button.
+    const fs::path replay = WinAndCollectReplay();
+    ASSERT_FALSE(replay.empty());
     const fs::path log = dir / "log.jsonl";
     const pid_t game =
         StartGame({"--headless", "--seed", "1", "--frames", "12000", "--replay", replay.string(), "--log",
